@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QString>
 #include <cstdint>
 #include <exception>
+#include <QString>
 
 namespace framework {
 
 // Run-time errors of the framework. Every kind derives from RuntimeException, so a guard that catches the
 // base kind catches them all, while exceptions of any other type pass through untouched.
 class RuntimeException : public std::exception {
-public:
+  public:
     explicit RuntimeException(QString message = {}, int32_t errorNumber = 0)
         : message_(std::move(message)), errorNumber_(errorNumber), what_(message_.toUtf8()) {}
 
@@ -17,16 +17,16 @@ public:
     int32_t ErrorNumber() const { return errorNumber_; }
     const char* what() const noexcept override { return what_.constData(); }
 
-private:
+  private:
     QString message_;
     int32_t errorNumber_;
     QByteArray what_;
 };
 
-#define FRAMEWORK_ERROR_KIND(Kind, Base)                                                                       \
-    class Kind : public Base {                                                                                 \
-    public:                                                                                                    \
-        using Base::Base;                                                                                      \
+#define FRAMEWORK_ERROR_KIND(Kind, Base)                                                                     \
+    class Kind : public Base {                                                                               \
+      public:                                                                                                \
+        using Base::Base;                                                                                    \
     };
 
 FRAMEWORK_ERROR_KIND(OLEException, RuntimeException)

@@ -1,0 +1,75 @@
+#include "framework/numbers.h"
+
+#include <cmath>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace framework {
+
+namespace {
+
+double roundHalfAwayFromZero(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    // Work on the shortest decimal text of the scaled value, so 1.005 * 100 rounds as the 100.5 it stands
+    // for.
+    const double scaled = QLocale::c().toDouble(QString::number(value * scale, 'g', 15));
+    return std::round(scaled) / scale;
+}
+
+} // namespace
+
+QString Format(double value, const QString& mask) {
+    const auto point = mask.indexOf('.');
+    const QString integerMask = point < 0 ? mask : mask.left(point);
+    const QString fractionMask = point < 0 ? QString() : mask.mid(point + 1);
+    const int decimals = static_cast<int>(fractionMask.size());
+
+    const double rounded = roundHalfAwayFromZero(std::fabs(value), decimals);
+    const QString digits = QString::number(rounded, 'f', decimals);
+    const auto digitPoint = digits.indexOf('.');
+    QString integerPart = digitPoint < 0 ? digits : digits.left(digitPoint);
+    QString fractionPart = digitPoint < 0 ? QString() : digits.mid(digitPoint + 1);
+
+    const int minimumIntegerDigits = static_cast<int>(integerMask.count('0'));
+    if (integerPart == "0" && minimumIntegerDigits == 0)
+        integerPart.clear();
+    while (integerPart.size() < minimumIntegerDigits)
+        integerPart.prepend('0');
+
+    const int minimumFractionDigits = static_cast<int>(fractionMask.lastIndexOf('0')) + 1;
+    while (fractionPart.size() > minimumFractionDigits && fractionPart.endsWith('0'))
+        fractionPart.chop(1);
+
+    QString text = integerPart;
+    if (!fractionPart.isEmpty() || minimumFractionDigits > 0)
+        text += '.' + fractionPart;
+    if (text.isEmpty())
+        text = "0";
+    const bool negative = value < 0 && text.contains(QRegularExpression("[1-9]"));
+    return negative ? '-' + text : text;
+}
+
+QString Str(double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(static_cast<long long>(value));
+    return QString::number(value, 'g', 15);
+}
+
+QString Str(long long value) {
+    return QString::number(value);
+}
+
+double Val(const QString& text) {
+    static const QRegularExpression leadingNumber(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?))");
+    const auto match = leadingNumber.match(text);
+    if (!match.hasMatch())
+        return 0.0;
+    const double value = QLocale::c().toDouble(match.captured(1));
+    return std::isfinite(value) ? value : 0.0;
+}
+
+long long WholeNumber(double value) {
+    return static_cast<long long>(std::trunc(Val(Str(value))));
+}
+
+} // namespace framework

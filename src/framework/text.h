@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Text routines as the program uses them: positions are 1-based character positions, a search that finds
+// nothing gives 0, and comparisons ignore letter case.
+namespace framework {
+
+int InStr(const QString& source, const QString& find);
+int InStr(int start, const QString& source, const QString& find);
+QString Mid(const QString& source, int start);
+QString Mid(const QString& source, int start, int length);
+QString Left(const QString& source, int count);
+QString Right(const QString& source, int count);
+inline int Len(const QString& source) {
+    return static_cast<int>(source.size());
+}
+inline QString Lowercase(const QString& source) {
+    return source.toLower();
+}
+inline QString Uppercase(const QString& source) {
+    return source.toUpper();
+}
+QStringList Split(const QString& source, const QString& delimiter);
+QString Join(const QStringList& items, const QString& delimiter);
+bool TextEquals(const QString& a, const QString& b);
+
+} // namespace framework

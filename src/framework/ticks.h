@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+
+namespace framework {
+
+// The tick count: 60 ticks a second from a monotonic clock.
+int64_t Ticks();
+
+} // namespace framework
