@@ -1,0 +1,140 @@
+#include "framework/application.h"
+
+#include "framework/errors.h"
+#include "framework/seams.h"
+#include "framework/window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTimer>
+
+namespace framework {
+
+namespace {
+
+Application* current = nullptr;
+
+QString& ApplicationFolderSetting() {
+    static QString folder;
+    return folder;
+}
+
+QString& ResourcesFolderSetting() {
+    static QString folder;
+    return folder;
+}
+
+QString AsFolder(const QString& path) {
+    const QString clean = QDir::cleanPath(path);
+    return clean.endsWith('/') ? clean : clean + "/";
+}
+
+} // namespace
+
+Application::Application() : previous_(current) {
+    current = this;
+}
+
+Application::~Application() {
+    if (current == this)
+        current = previous_;
+}
+
+Application& Application::Instance() {
+    return Deref(current);
+}
+
+Application* Application::Current() {
+    return current;
+}
+
+void Application::DoEvents(int32_t milliseconds) {
+    if (milliseconds <= 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(milliseconds);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void Application::Open() {
+    if (opened_)
+        return;
+    opened_ = true;
+    Event_Open();
+}
+
+int Application::Run() {
+    Open();
+    if (exitCode_)
+        return *exitCode_;
+    return QCoreApplication::exec();
+}
+
+void Application::Quit(int code) {
+    GetSeams().Quit(code);
+}
+
+void Application::EndRun(int code) {
+    exitCode_ = code;
+    std::vector<QPointer<Window>> windows;
+    for (Window* window : Window::OpenWindows())
+        windows.emplace_back(window);
+    for (const QPointer<Window>& window : windows)
+        if (window)
+            window->Close();
+    QCoreApplication::exit(code);
+}
+
+void Application::AddMenuHandler(const QString& name, std::function<bool()> handler) {
+    menuHandlers_.insert(name, std::move(handler));
+}
+
+bool Application::InvokeMenuCommand(const QString& name) {
+    const auto handler = menuHandlers_.constFind(name);
+    return handler != menuHandlers_.constEnd() && *handler && (*handler)();
+}
+
+const std::vector<Application::MenuEntry>& Application::MenuEntries() {
+    static const std::vector<MenuEntry> entries{
+        {"Edit", "Cut", "EditCut"},
+        {"Edit", "Copy", "EditCopy"},
+        {"Edit", "Paste", "EditPaste"},
+        {"Edit", "Clear", "EditClear"},
+        {"Edit", "Select All", "EditSelectAll"},
+        {"Options", "Edit Options...", "OptionsEditOptions"},
+    };
+    return entries;
+}
+
+QString Application::ApplicationFolder() {
+    if (!ApplicationFolderSetting().isEmpty())
+        return ApplicationFolderSetting();
+    return ApplicationFolderOf(QCoreApplication::applicationDirPath());
+}
+
+void Application::SetApplicationFolder(const QString& folder) {
+    ApplicationFolderSetting() = AsFolder(folder);
+}
+
+QString Application::ResourcesFolder() {
+    if (!ResourcesFolderSetting().isEmpty())
+        return ResourcesFolderSetting();
+    return AsFolder(QCoreApplication::applicationDirPath() + "/../Resources");
+}
+
+void Application::SetResourcesFolder(const QString& folder) {
+    ResourcesFolderSetting() = AsFolder(folder);
+}
+
+QString Application::ApplicationFolderOf(const QString& executableFolder) {
+    const QString folder = QDir::cleanPath(executableFolder);
+    if (folder.endsWith("/Quorvane/bin"))
+        return AsFolder(folder + "/../..");
+    return AsFolder(folder);
+}
+
+} // namespace framework

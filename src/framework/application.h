@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <vector>
+
+namespace framework {
+
+// The program's application object. It works beside the QApplication that the program body creates (so a
+// test can make one under QTEST_MAIN) and is the base class of the program's App. The most recently
+// constructed object is the current one until it is destroyed.
+class Application : public QObject {
+  public:
+    // One entry of the menu bar that document windows carry.
+    struct MenuEntry {
+        QString Menu;
+        QString Caption;
+        QString Command;
+    };
+
+    Application();
+    ~Application() override;
+
+    // The current application object; NilObjectException when there is none.
+    static Application& Instance();
+    // The current application object, or nullptr.
+    static Application* Current();
+
+    // Hands pending events to the event loop. With a positive argument it first waits up to that many
+    // milliseconds for an event to arrive, sleeping rather than spinning.
+    static void DoEvents(int32_t milliseconds = -1);
+
+    // Raises the application's Open event; only the first call does anything.
+    void Open();
+    // Raises Open if that has not happened yet, then runs the event loop and returns the exit code. A quit
+    // requested before the loop started ends it at once.
+    int Run();
+    // Asks the person-facing seams to quit the program with this exit code.
+    void Quit(int code);
+    // Quits for real: closes every window (their CancelClose hears that the application is quitting) and
+    // ends the event loop, or the coming one, with this code.
+    void EndRun(int code);
+    bool Quitting() const { return exitCode_.has_value(); }
+
+    void AddMenuHandler(const QString& name, std::function<bool()> handler);
+    // Runs the handler registered under the name; false when none is registered or it did not handle it.
+    bool InvokeMenuCommand(const QString& name);
+    static const std::vector<MenuEntry>& MenuEntries();
+
+    // The application folder (APPDIR), ending with "/": the executable lives in APPDIR/Quorvane/bin/, or,
+    // when it lies elsewhere, its own folder.
+    static QString ApplicationFolder();
+    static void SetApplicationFolder(const QString& folder);
+    // The folder of the bundle pictures, ending with "/": the parent of the executable's folder, then
+    // "Resources".
+    static QString ResourcesFolder();
+    static void SetResourcesFolder(const QString& folder);
+    // The application folder for an executable in the given folder.
+    static QString ApplicationFolderOf(const QString& executableFolder);
+
+  protected:
+    virtual void Event_Open() {}
+
+  private:
+    Application* previous_ = nullptr;
+    bool opened_ = false;
+    std::optional<int> exitCode_;
+    QHash<QString, std::function<bool()>> menuHandlers_;
+};
+
+} // namespace framework

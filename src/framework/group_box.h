@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QGroupBox>
+
+namespace framework {
+
+// A frame around a group of controls, without a caption. The controls stay children of the window's
+// content; the group box only draws the frame behind them.
+class GroupBox : public QGroupBox {
+  public:
+    explicit GroupBox(QWidget* parent);
+
+    void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+};
+
+} // namespace framework

@@ -1,0 +1,84 @@
+#include "framework/label.h"
+
+#include <algorithm>
+#include <QApplication>
+
+namespace framework {
+
+namespace {
+
+constexpr double SmallSystemReduction = 2.0;
+constexpr double SmallestPointSize = 6.0;
+
+QFont BaseFont(const QString& name) {
+    QFont font = QApplication::font();
+    if (name == "SmallSystem" && font.pointSizeF() > 0)
+        font.setPointSizeF(std::max(SmallestPointSize, font.pointSizeF() - SmallSystemReduction));
+    else if (!name.isEmpty() && name != "System" && name != "SmallSystem")
+        font.setFamily(name);
+    return font;
+}
+
+Qt::Alignment HorizontalAlignment(TextAlign align) {
+    switch (align) {
+    case TextAlign::Center:
+        return Qt::AlignHCenter;
+    case TextAlign::Right:
+        return Qt::AlignRight;
+    case TextAlign::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+} // namespace
+
+Label::Label(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    SetTextAlign(TextAlign::Left);
+    SetTextColor(textColor_);
+    applyFont();
+}
+
+void Label::SetTextAlign(TextAlign align) {
+    align_ = align;
+    setAlignment(HorizontalAlignment(align) | Qt::AlignTop);
+}
+
+void Label::SetBold(bool bold) {
+    bold_ = bold;
+    applyFont();
+}
+
+void Label::SetItalic(bool italic) {
+    italic_ = italic;
+    applyFont();
+}
+
+void Label::SetTextSize(double points) {
+    textSize_ = points;
+    applyFont();
+}
+
+void Label::SetTextColor(const QColor& color) {
+    textColor_ = color;
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, color);
+    setPalette(colors);
+}
+
+void Label::SetTextFont(const QString& name) {
+    textFont_ = name;
+    applyFont();
+}
+
+void Label::applyFont() {
+    QFont font = BaseFont(textFont_);
+    if (textSize_ > 0)
+        font.setPointSizeF(textSize_);
+    font.setBold(bold_);
+    font.setItalic(italic_);
+    setFont(font);
+}
+
+} // namespace framework

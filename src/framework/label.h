@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+
+namespace framework {
+
+enum class TextAlign { Left, Center, Right };
+
+// A text on the window. One line unless made multiline; black in the system font until told otherwise.
+class Label : public QLabel {
+  public:
+    explicit Label(QWidget* parent);
+
+    void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+
+    void SetText(const QString& text) { setText(text); }
+    QString Text() const { return text(); }
+    void SetTextAlign(TextAlign align);
+    TextAlign Align() const { return align_; }
+    void SetBold(bool bold);
+    bool Bold() const { return bold_; }
+    void SetItalic(bool italic);
+    bool Italic() const { return italic_; }
+    // In points; 0 is the standard size of the label's font.
+    void SetTextSize(double points);
+    double TextSize() const { return textSize_; }
+    void SetTextColor(const QColor& color);
+    QColor TextColor() const { return textColor_; }
+    void SetMultiline(bool multiline) { setWordWrap(multiline); }
+    bool Multiline() const { return wordWrap(); }
+    // A font family, or "System" (the application font) or "SmallSystem" (a smaller application font).
+    void SetTextFont(const QString& name);
+    QString TextFont() const { return textFont_; }
+
+  private:
+    void applyFont();
+
+    TextAlign align_ = TextAlign::Left;
+    bool bold_ = false;
+    bool italic_ = false;
+    double textSize_ = 0;
+    QColor textColor_ = Qt::black;
+    QString textFont_ = "System";
+};
+
+} // namespace framework

@@ -1,0 +1,52 @@
+#include "support/recording_seams.h"
+
+namespace {
+
+QString NextReply(std::deque<QString>& replies) {
+    if (replies.empty())
+        return {};
+    QString reply = replies.front();
+    replies.pop_front();
+    return reply;
+}
+
+} // namespace
+
+RecordingSeams& RecordingSeams::Install() {
+    auto recorder = std::make_unique<RecordingSeams>();
+    RecordingSeams& installed = *recorder;
+    framework::SetSeams(std::move(recorder));
+    return installed;
+}
+
+void RecordingSeams::MsgBox(const QString& message) {
+    Calls.push_back({"MsgBox", message});
+}
+
+QString RecordingSeams::SaveFileDialog(const framework::FileType& type, const QString& defaultName) {
+    Calls.push_back({"SaveFileDialog", defaultName});
+    FileTypes.push_back(type);
+    return NextReply(SaveFileReplies);
+}
+
+QString RecordingSeams::SelectFolder() {
+    Calls.push_back({"SelectFolder", {}});
+    return NextReply(FolderReplies);
+}
+
+void RecordingSeams::ShowURL(const QString& url) {
+    Calls.push_back({"ShowURL", url});
+}
+
+void RecordingSeams::Quit(int code) {
+    Calls.push_back({"Quit", QString::number(code)});
+    QuitCode = code;
+}
+
+QStringList RecordingSeams::ArgumentsOf(const QString& name) const {
+    QStringList arguments;
+    for (const Call& call : Calls)
+        if (call.Name == name)
+            arguments << call.Argument;
+    return arguments;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "framework/seams.h"
+
+#include <deque>
+#include <optional>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// Stands in for the person at the screen: records every call and answers the dialogs from queued replies
+// (the empty text, a cancel, once the queue is empty). Quit records its code and leaves the test running.
+class RecordingSeams : public framework::Seams {
+  public:
+    struct Call {
+        QString Name;
+        QString Argument;
+    };
+
+    // Installs a new recorder as the seams in use and returns it; it stays installed until replaced.
+    static RecordingSeams& Install();
+
+    void MsgBox(const QString& message) override;
+    QString SaveFileDialog(const framework::FileType& type, const QString& defaultName) override;
+    QString SelectFolder() override;
+    void ShowURL(const QString& url) override;
+    void Quit(int code) override;
+
+    // The arguments of the calls of one name, in order.
+    QStringList ArgumentsOf(const QString& name) const;
+
+    std::vector<Call> Calls;
+    std::deque<QString> SaveFileReplies;
+    std::deque<QString> FolderReplies;
+    std::vector<framework::FileType> FileTypes;
+    std::optional<int> QuitCode;
+};
