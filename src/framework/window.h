@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
