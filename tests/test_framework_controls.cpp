@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -122,6 +123,7 @@ class TestFrameworkControls : public QObject {
     void webViewNewWindowGoesToReceiver();
     void webViewCancelLoad_data();
     void webViewCancelLoad();
+    void webViewEditCommands();
 };
 
 void TestFrameworkControls::listBoxHoldsAMillionRows() {
@@ -446,6 +448,37 @@ void TestFrameworkControls::webViewCancelLoad() {
     }
     QCOMPARE(asked, QStringList{server.Address("/page")});
     QCOMPARE(errors, 0);
+}
+
+void TestFrameworkControls::webViewEditCommands() {
+    QWidget window;
+    window.resize(300, 200);
+    WebView view(&window);
+    view.SetBounds(0, 0, 300, 200);
+    QSignalSpy finished(&view, &QWebEngineView::loadFinished);
+    view.LoadURL(QStringLiteral("data:text/html,<input id=f value=pattern autofocus>"));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    view.setFocus();
+    const auto fieldValue = [&] {
+        auto value = std::make_shared<std::optional<QString>>();
+        view.page()->runJavaScript(QStringLiteral("document.getElementById('f').value"),
+                                   [value](const QVariant& result) { *value = result.toString(); });
+        return QTest::qWaitFor([&] { return value->has_value(); }, 5000) ? **value : QStringLiteral("?");
+    };
+    QGuiApplication::clipboard()->clear();
+    view.EditSelectAll();
+    view.EditCopy();
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("pattern"));
+    view.EditClear();
+    QTRY_COMPARE(fieldValue(), QString());
+    view.EditPaste();
+    QTRY_COMPARE(fieldValue(), QStringLiteral("pattern"));
+    view.EditSelectAll();
+    view.EditCut();
+    QTRY_COMPARE(fieldValue(), QString());
 }
 
 QTEST_MAIN(TestFrameworkControls)
