@@ -23,6 +23,7 @@ class ListBox : public QTableView {
     explicit ListBox(QWidget* parent);
 
     void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+    QString HelpTag() const { return toolTip(); }
     void SetHelpTag(const QString& text) { setToolTip(text); }
 
     int ColumnCount() const;

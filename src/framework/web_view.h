@@ -23,6 +23,7 @@ class WebView : public QWebEngineView, public EditCommandTarget {
     explicit WebView(QWidget* parent);
 
     void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
+    QString HelpTag() const { return toolTip(); }
     void SetHelpTag(const QString& text) { setToolTip(text); }
 
     void LoadURL(const QString& url);
