@@ -84,6 +84,8 @@ int32_t HttpSocket::Transfer(const QString& url, const QString& partFilePath, in
     });
     connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] { silence.start(); });
     const auto store = [&] {
+        if (!reply->isOpen())
+            return;
         const QByteArray data = reply->readAll();
         if (data.isEmpty() || storeFailed || !IsSuccessStatus(StatusOf(*reply)))
             return;

@@ -22,12 +22,14 @@ class HttpSocket : public QObject {
   public:
     explicit HttpSocket(QObject* parent = nullptr);
 
+    // The socket's own address and port, as the window's design sets them; a GET goes to its URL's host.
     QString Address;
     int32_t Port = 0;
     bool Yield = false;
 
-    // Fetches url into targetFilePath. The request is given up when timeoutSeconds pass without any data
-    // arriving; the period starts again whenever data arrives.
+    // Fetches url into targetFilePath. The request is given up when timeoutSeconds (at least 1) pass without
+    // any data arriving; the period starts again whenever data arrives. Redirections to a URL of the same
+    // or a safer scheme are followed.
     bool Get(const QString& url, const QString& targetFilePath, int timeoutSeconds);
     int32_t LastErrorCode() const { return lastErrorCode_; }
 

@@ -129,6 +129,10 @@ void TcpSocket::OnConnected() {
 
 void TcpSocket::OnBytesWritten(qint64 bytes) {
     if (Event_SendProgress(ClampToInt32(bytes), ClampToInt32(socket_.bytesToWrite()))) {
+        // Nothing more of this batch is reported; the connection is cut outside Qt's signal emission.
+        ++session_;
+        sendPending_ = false;
+        sendQueuePoll_.stop();
         Later([this] {
             Reset();
             Event_SendComplete(true);

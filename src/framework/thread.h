@@ -45,6 +45,7 @@ class Thread : public QObject {
     ~Thread() override;
 
     RunEvent Run{*this};
+    // Kept as the program sets it; turns go round in the order in which the threads gave way.
     int Priority = 5;
     std::function<void(std::exception_ptr error)> UnhandledError;
 
