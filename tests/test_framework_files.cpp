@@ -187,6 +187,7 @@ class TestFrameworkFiles : public QObject {
         QVERIFY(target->Directory() && !target->Alias());
         QCOMPARE(target->AbsolutePath(), path("attributes/folder/"));
         QCOMPARE(link->TrueItem()->AbsolutePath(), path("attributes/folder/"));
+        QCOMPARE(GetFolderItem(path("attributes/link/"))->AbsolutePath(), path("attributes/folder/"));
         QCOMPARE(file->VolumeReference(), folder->VolumeReference());
         QVERIFY(file->Inode() != folder->Inode());
     }
@@ -291,6 +292,7 @@ class TestFrameworkFiles : public QObject {
 
     void listing_missingOrUnreadableFolderThrows() {
         QVERIFY_THROWS_EXCEPTION(IOException, GetFolderItem(path("no such folder"))->Count());
+        QVERIFY_THROWS_EXCEPTION(IOException, GetFolderItemAtPath(QString())->Count());
         const QByteArray folder = root_ + "/closed";
         QVERIFY(::mkdir(folder.constData(), 0755) == 0);
         writeFile(folder + "/inside", "");

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -157,7 +158,9 @@ FolderItemPtr GetFolderItem(const QString& path, bool resolveAlias) {
 FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias) {
     if (!absolutePath.startsWith('/'))
         return std::make_shared<FolderItem>(QString(), absolutePath, resolveAlias);
-    auto [folder, name] = splitPath(resolveAlias ? resolvedPath(absolutePath) : absolutePath);
+    auto [folder, name] = splitPath(absolutePath);
+    if (resolveAlias)
+        std::tie(folder, name) = splitPath(resolvedPath(folder + name));
     return std::make_shared<FolderItem>(std::move(folder), std::move(name), resolveAlias);
 }
 
@@ -261,6 +264,7 @@ FolderItemPtr FolderItem::TrueItem() const {
 }
 
 int FolderItem::Count() {
+    requireAbsolute("Cannot read the entries of");
     const QString current = path();
     const StatusRead now =
         readStatus(AT_FDCWD, EncodeName(current).constData(), resolveAlias_ ? 0 : AT_SYMLINK_NOFOLLOW);
