@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <QByteArray>
+#include <QString>
+
+namespace framework {
+
+class FolderItem;
+using FolderItemPtr = std::shared_ptr<FolderItem>;
+
+// The item that a path names. A bare name (no leading "/") names an item in the application folder, the empty
+// name the application folder itself; an absolute path names that POSIX item. With alias resolution a
+// symbolic link gives the item it leads to (with the target's own path), without it the link itself.
+FolderItemPtr GetFolderItem(const QString& path, bool resolveAlias = true);
+// The item at an absolute path only: the empty text, or any path without a leading "/", gives an item that
+// does not exist.
+FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias = true);
+
+// A file, folder or symbolic link. An item looked up by path answers every question from the file system at
+// the time it is asked. An entry of a folder (Item) answers from what the folder's listing read, so a walk
+// costs one status read per entry; it answers afresh once it has been renamed, moved or deleted.
+class FolderItem {
+  public:
+    struct Status {
+        bool exists = false;
+        uint32_t mode = 0;
+        int64_t size = 0;
+        int64_t modifiedSeconds = 0;
+        uint32_t modifiedNanoseconds = 0;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool immutable = false;
+    };
+
+    FolderItem(QString folder, QString name, bool resolveAlias);
+    FolderItem(QString folder, QString name, const Status& entryStatus);
+
+    // The root of a mounted volume, which carries the volume's name.
+    static FolderItemPtr VolumeRoot(const QString& mountPoint, const QString& volumeName);
+
+    bool Exists() const;
+    bool Directory() const;
+    bool Alias() const;
+    // Folders end with "/"; the root is "/".
+    QString AbsolutePath() const;
+    // The path as the system takes it: encoded, without a trailing "/" (except the root).
+    QByteArray NativePath() const;
+    QString Name() const;
+    // Byte length of a file, 0 for a folder; a link seen without resolution has its own length.
+    int64_t Length() const;
+    // Date-time value of the last modification; an item that does not exist has none (IOException).
+    double ModificationDate() const;
+    bool Locked() const;
+    bool Visible() const;
+    uint64_t VolumeReference() const;
+    uint64_t Inode() const;
+
+    FolderItemPtr Child(const QString& name, bool resolveAlias = true) const;
+    FolderItemPtr Parent() const;
+    FolderItemPtr TrueItem() const;
+
+    // The folder's entries sorted by the bytes of their names, "." and ".." and mount points of other file
+    // systems left out; 0 for an item that is not a folder. The listing is kept and read again whenever the
+    // folder has changed since, so entries added or removed during a walk move its end. IOException for an
+    // item that does not exist or a folder that cannot be read.
+    int Count();
+    // Entry 1 to Count(), without alias resolution (OutOfBoundsException outside).
+    FolderItemPtr Item(int index);
+
+    void Delete();
+    void Rename(const QString& newName);
+    // Into the destination when it is a folder, else to the destination's path.
+    void MoveTo(const FolderItemPtr& destination);
+    void CreateAsFolder();
+
+  private:
+    struct Listing;
+
+    QString path() const;
+    std::shared_ptr<Listing> readListing() const;
+    const Status& status() const;
+    void requireAbsolute(const char* what) const;
+    void becomeLive();
+    void moveToPath(const QString& folder, const QString& name);
+
+    QString folder_; // the parent folder's path ending with "/", empty for the root and for no path
+    QString name_;
+    QString volumeName_;
+    bool resolveAlias_ = true;
+    bool entry_ = false;
+    mutable Status status_;
+    std::shared_ptr<Listing> listing_;
+};
+
+} // namespace framework

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace framework {
+
+// File names and file contents are bytes; texts are QString. Bytes that are not valid UTF-8 are kept: each
+// such byte b becomes the lone surrogate U+DC00 + b, which EncodeName turns back into b, so any byte string
+// survives DecodeName followed by EncodeName unchanged.
+QString DecodeName(const QByteArray& bytes);
+QByteArray EncodeName(const QString& text);
+
+} // namespace framework
