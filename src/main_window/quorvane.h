@@ -1,0 +1,120 @@
+#pragma once
+
+#include "framework/window.h"
+
+#include <cstdint>
+#include <memory>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace framework {
+class Date;
+class FolderItem;
+class WebView;
+using FolderItemPtr = std::shared_ptr<FolderItem>;
+} // namespace framework
+
+// The main window, "Online Backup Quorvane". It is also the object an estimate works on: the scan settings,
+// the settings lists, the compression-ratio table and the scan totals are its fields, and the estimation
+// engine's routines are its members (defined in src/engine/, the scan driver in this folder).
+class Quorvane : public framework::Window {
+  public:
+    // Which kind of scan root the entry rule works at.
+    enum class RootKind { SpecialFolder, Volume };
+
+    Quorvane();
+
+    // The single instance: the open main window, or a new one.
+    static Quorvane& Instance();
+
+    // Fields, in their declared order.
+    double TotalBytes = 0;
+    int64_t TotalFiles = 0;
+    QString sErrordesc;
+    QString INIFilename = "quorvane.ini";
+    framework::FolderItemPtr INIFile;
+    bool ScanLocalDrives = false;
+    bool ScanMappedDrives = false;
+    bool ScanFloppyDrives = false;
+    bool ScanUSBDrives = false;
+    QStringList IncludeFiles;
+    QStringList ExcludeFiles;
+    QStringList IncludeFolders;
+    QStringList ExcludeFolders;
+    QStringList IncludeVirtual;
+    QStringList ExcludeVirtual;
+    int64_t begin = 0;
+    int64_t FBFiles = 0;
+    double FBBytes = 0;
+    bool ExcludeReadOnly = false;
+    bool ExcludeHidden = false;
+    double MaxFileSize = 0;
+    QString adlink;
+    int32_t adindex = 0;
+    QString finalpageURL;
+    int32_t adInterval = 0;
+    QString helplink;
+    std::shared_ptr<QHash<QString, QString>> dictCompressionRatios;
+    double CompressedFBytes = 0;
+    double CompressedIBytes = 0;
+
+    // Window events.
+    void Layout() override;
+    void CreateControls() override;
+    void Event_Open() override;
+    bool Event_CancelClose(bool appQuitting) override;
+
+    // Control handlers.
+    void Canvas1_Open();
+    void AdViewer_Error(int32_t code, const QString& message);
+    framework::WebView* AdViewer_NewWindow();
+    void adtimer_Action();
+    void viewFull_MouseExit();
+    void viewFull_MouseEnter();
+    bool viewFull_MouseDown(int32_t x, int32_t y);
+    bool viewIncremental_MouseDown(int32_t x, int32_t y);
+    void viewIncremental_MouseEnter();
+    void viewIncremental_MouseExit();
+    void btnScan_Action();
+    void btnEdit_Action();
+    void btnStop_Action();
+    void Timer1_Action();
+    void btnExport_Action();
+    bool Canvas2_MouseDown(int32_t x, int32_t y);
+    void Canvas2_MouseEnter();
+    void Canvas2_MouseExit();
+
+    // The estimation engine and the settings.
+    bool SelectFile(const framework::Date& date);
+    void ScanFolders(const framework::FolderItemPtr& folder);
+    bool IsShortcut(const QString& path);
+    int32_t inStrRev(const QString& text, const QString& find);
+    bool VirtualExclusions(const QString& path);
+    QString ReadINI(const framework::FolderItemPtr& file, const QString& section, const QString& key,
+                    const QString& defaultValue);
+    void LoadScanOptions(const framework::FolderItemPtr& file);
+    bool VirtualInclusions(const QString& path);
+    bool FileIncludes(const QString& name);
+    bool FileExcludes(const QString& name);
+    bool FolderIncludes(const QString& path);
+    bool FolderExcludes(const QString& path);
+    QString StripNulls(const QString& text);
+    bool CheckFile(const framework::FolderItemPtr& file);
+    QString VirtualInclusionsEquivalent(const QString& name);
+    bool DownloadINI();
+    void EstimateTime();
+    QString SizeinKB(double bytes);
+    bool IsitApp(const framework::FolderItemPtr& item);
+    void LoadCompressionRatios();
+    double GetEstimatedBackupSize(const framework::FolderItemPtr& file);
+
+    static QString ConvFileSize(double bytes);
+    static void FileInfo(const QString& line, bool full);
+
+    // The entry rule applied to one direct entry of a scan root. Returns false when the scan must stop.
+    bool ScanRootEntry(const framework::FolderItemPtr& entry, RootKind kind);
+
+  private:
+    void CreateControls0();
+};

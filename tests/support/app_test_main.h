@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/app.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The program's application object in a temporary application folder, with the built bundle pictures.
+class TestApplication {
+  public:
+    TestApplication();
+    ~TestApplication();
+
+    // The one test application of the running test program.
+    static TestApplication& Current();
+
+    // The application folder, ending with "/".
+    QString Folder() const { return App::AppPath; }
+    // Reads a file of the application folder; empty when it is missing.
+    QByteArray ReadFile(const QString& name) const;
+    void WriteFile(const QString& name, const QByteArray& contents) const;
+    // The lines of Err.log without their date and time.
+    QStringList ErrorLogTexts() const;
+    void ClearErrorLog() const;
+
+  private:
+    QTemporaryDir folder_;
+    App app_;
+};
+
+// Runs a QtTest object with the program's application object, as the program body does.
+#define QUORVANE_TEST_MAIN(TestObject)                                                                       \
+    int main(int argc, char** argv) {                                                                        \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                          \
+        QApplication qtApplication(argc, argv);                                                              \
+        TestApplication application;                                                                         \
+        TestObject test;                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }

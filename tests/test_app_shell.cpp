@@ -1,0 +1,253 @@
+#include "app/app.h"
+#include "app/bundle_pictures.h"
+#include "app/file_types.h"
+#include "app/guard.h"
+#include "framework/date.h"
+#include "framework/folder_item.h"
+#include "support/app_test_main.h"
+
+#include <functional>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimer>
+#include <stdexcept>
+
+using namespace framework;
+
+namespace {
+
+class DerivedKeyNotFound : public KeyNotFoundException {
+  public:
+    using KeyNotFoundException::KeyNotFoundException;
+};
+
+struct Row {
+    const char* name;
+    std::function<void(QString, int32_t)> raise;
+    QString prefix;
+    QString defaultMessage;
+};
+
+template <class Kind> std::function<void(QString, int32_t)> raiser() {
+    return [](QString message, int32_t number) { throw Kind(message, number); };
+}
+
+QString describe(const std::function<void(QString, int32_t)>& raise, const QString& message, int32_t number) {
+    QString description = "ignored";
+    try {
+        raise(message, number);
+    } catch (const RuntimeException& error) {
+        App::Get().GetErrorInfo(error, description);
+    }
+    return description;
+}
+
+TestApplication& application() {
+    return TestApplication::Current();
+}
+
+} // namespace
+
+class AppShellTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void everyRowDescribesItsKind() {
+        const std::vector<Row> rows = {
+            {"OLE", raiser<OLEException>(),
+             "[OLEException] : ", "An error occured while interfacing with an OLE / ActiveX object."},
+            {"End", raiser<EndException>(),
+             "[EndException] : ", "An exception of the type 'EndException' occured"},
+            {"IllegalCast", raiser<IllegalCastException>(), "[IllegalCastException] : ",
+             "An object was cast to a different class and a message was sent to its 'real' class that it can "
+             "not "
+             "accept"},
+            {"InvalidParent", raiser<InvalidParentException>(),
+             "[InvalidParentException] : ", "An exception of the type 'InvalidParentException' occured"},
+            {"KeyChain", raiser<KeyChainException>(),
+             "[KeyChainException] : ", "An exception of the type 'KeyChainException' occured"},
+            {"KeyNotFound", raiser<KeyNotFoundException>(), "[KeyNotFoundException] : ",
+             "An attempt was made to access a Dictionary item with a key that the Dictionary object does not "
+             "contain"},
+            {"NilObject", raiser<NilObjectException>(),
+             "[NilObjectException] : ", "An exception of the type 'NilObjectException' occured"},
+            {"NoOpenTransport", raiser<NoOpenTransportException>(),
+             "[NoOpenTransportException] : ", "An exception of the type 'NoOpenTransportException' occured"},
+            {"OutOfBounds", raiser<OutOfBoundsException>(), "[OutOfBoundsException] : ",
+             "An attempt was made to read from, or write to a value, character, or element outside the "
+             "bounds of "
+             "that object or data type."},
+            {"OutOfMemory", raiser<OutOfMemoryException>(), "[OutOfMemoryException] : ",
+             "The requested operation could not be completed due to insufficient memory"},
+            {"VornScriptAlreadyRunning", raiser<VornScriptAlreadyRunningException>(),
+             "[VornScriptAlreadyRunningException] :  ",
+             "An attempt was made to alter an VornScript that is already executing"},
+            {"VornScript", raiser<VornScriptException>(),
+             "[VornScriptException] : ", "An exception of the type 'VornScriptException' occured"},
+            {"RegEx", raiser<RegExException>(), "[RegExException] : ",
+             "An exception was issued by the RegEx engine due to an invalid search pattern in a Regular "
+             "Expression, or another regular expression problem"},
+            {"RegExSearchPattern takes the RegEx row", raiser<RegExSearchPatternException>(),
+             "[RegExException] : ",
+             "An exception was issued by the RegEx engine due to an invalid search pattern in a Regular "
+             "Expression, or another regular expression problem"},
+            {"RegistryAccessError", raiser<RegistryAccessErrorException>(),
+             "[RegistryAccessErrorException] :  ",
+             "An exception of the type 'RegistryAccessErrorException' occured"},
+            {"ServiceNotAvailable", raiser<ServiceNotAvailableException>(),
+             "[ServiceNotAvailableException] : ",
+             "An exception of the type 'ServiceNotAvailableException' occured"},
+            {"ShellNotAvailable", raiser<ShellNotAvailableException>(), "[ShellNotAvailableException] : ",
+             "An exception of the type 'ShellNotAvailableException' occured"},
+            {"ShellNotRunning", raiser<ShellNotRunningException>(), "[ShellNotRunningException] : ",
+             "An attempt was made to access an asynchronous or interactive shell session, but the shell was "
+             "no "
+             "running"},
+            {"StackOverflow", raiser<StackOverflowException>(), "[StackOverflowException] : ",
+             "A stack / memory exception occured because the application ran out of stack space"},
+            {"TypeMismatch", raiser<TypeMismatchException>(), "[TypeMismatchException] : ",
+             "A value of the wrong data type was assigned to the variable or object"},
+            {"UnsupportedFormat", raiser<UnsupportedFormatException>(), "[UnsupportedFormatException] : ",
+             "A string expression was used that does not evaluate to a number, or an attempt was made to "
+             "open or "
+             "save an unsupported picture format"},
+            {"Xml", raiser<XmlException>(), "[XmlException] : ",
+             "An XML error occured (this is most likely an XML parsing error due to mal-formed XML)"},
+            {"Runtime", raiser<RuntimeException>(),
+             "[RuntimeException] : ", "A general or unknown run-time exception occured"},
+            {"a kind no row names", raiser<FunctionNotFoundException>(),
+             "[RuntimeException] : ", "A general or unknown run-time exception occured"},
+            {"derived from a listed kind", raiser<DerivedKeyNotFound>(), "[KeyNotFoundException] : ",
+             "An attempt was made to access a Dictionary item with a key that the Dictionary object does not "
+             "contain"},
+        };
+        for (const Row& row : rows) {
+            QCOMPARE(describe(row.raise, "", 0), row.prefix + "Error (-1)" + row.defaultMessage);
+            QCOMPARE(describe(row.raise, "disk on fire", 57), row.prefix + "Error (57)disk on fire");
+        }
+    }
+
+    void errorNumbers_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero is written -1") << 0 << "Error (-1)";
+        QTest::newRow("negative keeps its sign") << -43 << "Error (-43)";
+        QTest::newRow("positive") << 9 << "Error (9)";
+    }
+    void errorNumbers() {
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QCOMPARE(describe(raiser<RuntimeException>(), "m", number), "[RuntimeException] : " + text + "m");
+    }
+
+    void errorLogCreatesThenAppends() {
+        application().ClearErrorLog();
+        App::WriteLog("first line");
+        QCOMPARE(application().ErrorLogTexts(), QStringList{"first line"});
+        App::WriteLog("second line");
+        QCOMPARE(application().ErrorLogTexts(), (QStringList{"first line", "second line"}));
+
+        const Date now;
+        const QString expectedStart = now.ShortDate() + " ";
+        const QByteArray firstLine = application().ReadFile("Err.log").split('\n').first();
+        QVERIFY(QString::fromUtf8(firstLine).startsWith(expectedStart));
+        QVERIFY(QRegularExpression("^\\S.* .+\\S     first line$")
+                    .match(QString::fromUtf8(firstLine))
+                    .hasMatch());
+    }
+
+    void errorLogThatCannotBeWrittenIsIgnored() {
+        application().ClearErrorLog();
+        QVERIFY(QDir(application().Folder()).mkdir("Err.log"));
+        App::WriteLog("lost");
+        QVERIFY(QFileInfo(application().Folder() + "Err.log").isDir());
+        QVERIFY(QDir(application().Folder()).rmdir("Err.log"));
+    }
+
+    void guardGivesDefaultsAndLogs() {
+        application().ClearErrorLog();
+        QString field = "before";
+        const bool flag = Guarded(field, "Sample", []() -> bool { throw IOException("broken", 5); });
+        QCOMPARE(flag, false);
+        QCOMPARE(field, QString("[RuntimeException] : Error (5)broken"));
+        QCOMPARE(Guarded(field, "Text", []() -> QString { throw NilObjectException(); }), QString());
+        QCOMPARE(Guarded("Shared", []() -> int { throw OutOfBoundsException("", 2); }), 0);
+        QCOMPARE(Guarded(field, "Fine", [] { return 7; }), 7);
+        QCOMPARE(
+            application().ErrorLogTexts(),
+            (QStringList{"[RuntimeException] : Error (5)broken in Sample()",
+                         "[NilObjectException] : Error (-1)An exception of the type 'NilObjectException' "
+                         "occured in Text()",
+                         "[OutOfBoundsException] : Error (2)An attempt was made to read from, or write to a "
+                         "value, character, or element outside the bounds of that object or data type. in "
+                         "Shared()"}));
+    }
+
+    void guardLetsOtherErrorsPass() {
+        QString field;
+        QVERIFY_THROWS_EXCEPTION(
+            std::logic_error, Guarded(field, "Other", []() -> bool { throw std::logic_error("not ours"); }));
+        QVERIFY(field.isEmpty());
+    }
+
+    void pauseHandsEventsToTheLoop() {
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            this, [&] { ran = true; }, Qt::QueuedConnection);
+        App::pause(-1);
+        QVERIFY(!ran);
+        App::pause(0);
+        QVERIFY(ran);
+
+        bool timerFired = false;
+        QTimer::singleShot(200, this, [&] { timerFired = true; });
+        const double start = Date().TotalSeconds();
+        App::pause(1.0);
+        QVERIFY(timerFired);
+        QVERIFY(Date().TotalSeconds() - start > 1.0);
+    }
+
+    void picturesLoadOnceAndRetryWhileMissing() {
+        QTemporaryDir resources;
+        framework::Application::SetResourcesFolder(resources.path());
+        QVERIFY(!Backup());
+        QVERIFY(
+            QFile::copy(QString(QUORVANE_RESOURCES_DIR) + "/Backup.jpg", resources.path() + "/Backup.jpg"));
+        const PicturePtr loaded = Backup();
+        QVERIFY(loaded);
+        QVERIFY(QFile::remove(resources.path() + "/Backup.jpg"));
+        QCOMPARE(Backup(), loaded);
+        framework::Application::SetResourcesFolder(QUORVANE_RESOURCES_DIR);
+    }
+
+    void bundlePicturesHaveTheirSizes() {
+        QVERIFY(Template() && Ctlicon());
+        QCOMPARE(Template()->size(), QSize(676, 480));
+        QCOMPARE(Ctlicon()->size(), QSize(16, 14));
+        for (const auto& accessor : {AdvancedMode, Restore, TestConnection, questionmark_48})
+            QVERIFY(accessor());
+    }
+
+    void plainTextFileType() {
+        FileTypes1::Initialize();
+        QCOMPARE(&FileTypes1::Text(), &FileTypes1::Text());
+        QCOMPARE(FileTypes1::Text().Name, QString("text/plain"));
+        QCOMPARE(FileTypes1::Text().Extensions, QString(".txt"));
+        QCOMPARE(FileTypes1::Text().MacType, QString("TEXT"));
+        QCOMPARE(FileTypes1::Text().MacCreator, QString("????"));
+    }
+
+    void appPathNamesTheApplicationFolder() {
+        QVERIFY(App::AppPath.endsWith('/'));
+        QCOMPARE(QDir(App::AppPath).absolutePath(), QDir(application().Folder()).absolutePath());
+        application().WriteFile("probe.txt", "x");
+        QCOMPARE(GetFolderItem(App::AppPath + "probe.txt")->AbsolutePath(),
+                 GetFolderItem("probe.txt")->AbsolutePath());
+        QVERIFY(GetFolderItem("probe.txt")->Exists());
+    }
+};
+
+QUORVANE_TEST_MAIN(AppShellTest)
+
+#include "test_app_shell.moc"
