@@ -1,4 +1,4 @@
-#include "framework/app_folder.h"
+#include "framework/application.h"
 #include "framework/binary_stream.h"
 #include "framework/date.h"
 #include "framework/errors.h"
@@ -143,7 +143,7 @@ class TestFrameworkFiles : public QObject {
     }
 
     void item_lookUpByNameAndPath() {
-        SetApplicationFolderPath(QString::fromUtf8(root_));
+        Application::SetApplicationFolder(QString::fromUtf8(root_));
         writeFile(root_ + "/settings.ini", "x");
         QCOMPARE(GetFolderItem(QString())->AbsolutePath(), QString::fromUtf8(root_ + '/'));
         QVERIFY(GetFolderItem("settings.ini")->Exists());

@@ -1,6 +1,6 @@
 #include "framework/folder_item.h"
 
-#include "framework/app_folder.h"
+#include "framework/application.h"
 #include "framework/date.h"
 #include "framework/errors.h"
 #include "framework/names.h"
@@ -152,7 +152,7 @@ QString resolvedPath(const QString& path) {
 FolderItemPtr GetFolderItem(const QString& path, bool resolveAlias) {
     if (path.startsWith('/'))
         return GetFolderItemAtPath(path, resolveAlias);
-    return GetFolderItemAtPath(ApplicationFolderPath() + path, resolveAlias);
+    return GetFolderItemAtPath(Application::ApplicationFolder() + path, resolveAlias);
 }
 
 FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias) {
