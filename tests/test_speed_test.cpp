@@ -1,10 +1,12 @@
 #include "app/app.h"
 #include "app/service_endpoints.h"
+#include "framework/date.h"
 #include "framework/label.h"
 #include "framework/md5.h"
 #include "framework/progress_wheel.h"
 #include "speed_test/speed_test.h"
 #include "speed_test/speed_text.h"
+#include "speed_test/sub_socket.h"
 #include "support/app_test_main.h"
 #include "support/service_process.h"
 
@@ -120,6 +122,7 @@ class TestSpeedTest : public QObject {
 
   private slots:
     void init();
+    void socketTimesFromFirstEvent();
     void writesTestFile_data();
     void writesTestFile();
     void testFileDrawsNewNumbers();
@@ -144,6 +147,43 @@ void TestSpeedTest::init() {
     App::upSpeed = 0;
     Folder().ClearErrorLog();
     QFile::remove(Folder().Folder() + testFileName);
+}
+
+// The first send-progress event of the socket starts the timing, whenever in the program's life it comes, and
+// no later event starts it again; later events carry a rate.
+void TestSpeedTest::socketTimesFromFirstEvent() {
+    ServiceProcess service({"--rate", "1000000"});
+    QVERIFY(service.started());
+    SubSocket socket;
+    socket.Address = "127.0.0.1";
+    socket.Port = service.tcpPort();
+    const QByteArray part = RandomBytes(100000);
+    QList<double> speeds;
+    double startAtFirstEvent = -1;
+    int completions = 0;
+    socket.SendProgress = [&](int32_t, int32_t, double speed) {
+        if (speeds.isEmpty())
+            startAtFirstEvent = socket.sTime;
+        speeds << speed;
+        return false;
+    };
+    socket.SendComplete = [&](bool) {
+        if (++completions == 1)
+            socket.Write(part);
+    };
+    QCOMPARE(socket.sTime, 0.0);
+    const double before = framework::Now();
+    socket.Connect();
+    socket.Write(UploadHeader(part + part) + part);
+    QTRY_COMPARE_WITH_TIMEOUT(completions, 2, 5000);
+    QVERIFY(speeds.size() >= 2);
+    QCOMPARE(speeds.first(), 0.0);
+    QVERIFY(startAtFirstEvent >= before);
+    QCOMPARE(socket.sTime, startAtFirstEvent);
+    QVERIFY(socket.origTime > 0 && socket.lastTime >= socket.origTime);
+    for (double speed : speeds.mid(1))
+        QVERIFY(speed > 0);
+    QVERIFY(service.waitForLine("upload").startsWith("upload length=200000 md5=ok"));
 }
 
 void TestSpeedTest::writesTestFile_data() {
