@@ -143,7 +143,7 @@ class TestFrameworkFiles : public QObject {
     }
 
     void item_lookUpByNameAndPath() {
-        framework::Application::SetApplicationFolder(QString::fromUtf8(root_));
+        Application::SetApplicationFolder(QString::fromUtf8(root_));
         writeFile(root_ + "/settings.ini", "x");
         QCOMPARE(GetFolderItem(QString())->AbsolutePath(), QString::fromUtf8(root_ + '/'));
         QVERIFY(GetFolderItem("settings.ini")->Exists());

@@ -9,9 +9,10 @@ namespace framework {
 // What the system knows of an item as a program: Linux has no bundles, so a folder copied from a system that
 // has them is told by its name.
 struct ItemInfo {
-    bool IsApplication = false; // a folder whose name ends with ".app"
-    bool IsPackage =
-        false; // a folder whose name ends with ".bundle", ".framework", ".plugin", ".pkg", ".kext"
+    // A folder whose name ends with ".app".
+    bool IsApplication = false;
+    // A folder whose name ends with ".bundle", ".framework", ".plugin", ".pkg" or ".kext".
+    bool IsPackage = false;
 };
 
 // Nothing for an item that is missing or no longer exists. A link is judged by the folder it leads to.
