@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "framework/errors.h"
+#include "framework/text.h"
 #include "framework/text_stream.h"
 
 namespace {
@@ -22,7 +23,7 @@ void copyReplacing(framework::TextInputStream& input, framework::TextOutputStrea
         if (line.isEmpty())
             output.WriteLine(line);
         else
-            output.WriteLine(holdsKey(line, key) ? newLine : line.toLower());
+            output.WriteLine(holdsKey(line, key) ? newLine : framework::Lowercase(line));
     }
 }
 
@@ -42,7 +43,7 @@ void WriteSettingsValue(const framework::FolderItemPtr& file, const QString& key
     const framework::FolderItemPtr temporary = framework::GetFolderItem(App::AppPath + kTemporaryFileName);
     const framework::TextOutputStreamPtr output = framework::TextOutputStream::Create(temporary);
     try {
-        copyReplacing(*input, *output, key, (key + kSeparator + value).toLower());
+        copyReplacing(*input, *output, key, framework::Lowercase(key + kSeparator + value));
         input->Close();
         output->Close();
         temporary->Rename(kSettingsFileName);
