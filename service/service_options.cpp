@@ -43,6 +43,8 @@ std::optional<ServiceOptions> ParseServiceOptions(const QStringList& arguments) 
     const QCommandLineOption root("root", "Folder whose quorvane/ tree is served.", "dir",
                                   QUORVANE_SERVICE_ROOT);
     const QCommandLineOption stall("stall", "Answer HTTP requests in part and never finish.");
+    const QCommandLineOption record("record", "Keep the bytes of every upload in a file in this folder.",
+                                    "dir");
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Reference service of Quorvane on loopback.");
@@ -51,6 +53,7 @@ std::optional<ServiceOptions> ParseServiceOptions(const QStringList& arguments) 
         parser.addOption(number->option);
     parser.addOption(root);
     parser.addOption(stall);
+    parser.addOption(record);
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "quorvane-service: %s\n%s", qPrintable(parser.errorText()),
                      qPrintable(parser.helpText()));
@@ -73,5 +76,6 @@ std::optional<ServiceOptions> ParseServiceOptions(const QStringList& arguments) 
     options.rate = bytesPerSecond.value_or(0);
     options.root = parser.value(root);
     options.stall = parser.isSet(stall);
+    options.recordFolder = parser.value(record);
     return options;
 }

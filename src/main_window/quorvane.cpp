@@ -1,6 +1,7 @@
 #include "main_window/quorvane.h"
 
 #include "app/service_endpoints.h"
+#include "framework/http_socket.h"
 
 Quorvane::Quorvane() : helplink(ServiceEndpoints::HelpPage()) {}
 
@@ -16,7 +17,9 @@ void Quorvane::CreateControls() {
     CreateControls0();
 }
 
-void Quorvane::CreateControls0() {}
+void Quorvane::CreateControls0() {
+    Add<framework::HttpSocket>("http");
+}
 
 void Quorvane::Event_Open() {}
 
