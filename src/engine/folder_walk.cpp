@@ -8,21 +8,11 @@
 #include "main_window/quorvane.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
-// Pending events go to the event loop at every hand-over point of the walk, but at most once a millisecond:
-// the walk runs on the user-interface thread, and asking the event loop for events costs more than a step of
-// the walk. Stop clicks and timer ticks still run within a millisecond of a hand-over point.
 void HandOverEvents() {
-    using Clock = std::chrono::steady_clock;
-    static Clock::time_point last;
-    const Clock::time_point now = Clock::now();
-    if (now - last < std::chrono::milliseconds(1))
-        return;
     framework::Application::DoEvents(-1);
-    last = Clock::now();
 }
 
 std::pair<uint64_t, uint64_t> IdentityOf(const framework::FolderItem& folder) {
