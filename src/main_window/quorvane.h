@@ -65,6 +65,11 @@ class Quorvane : public framework::Window {
     void Event_Open() override;
     bool Event_CancelClose(bool appQuitting) override;
 
+    // Writes the measured upload speed, App.upSpeed, into lblAverageSpeed.
+    void ShowUploadSpeed();
+    // Loads page 0 into AdViewer and starts adtimer, which loads the following pages.
+    void StartPageRotation();
+
     // Control handlers.
     void Canvas1_Open();
     void AdViewer_Error(int32_t code, const QString& message);
@@ -117,4 +122,12 @@ class Quorvane : public framework::Window {
 
   private:
     void CreateControls0();
+    void CreatePagePanelControls();
+    void CreateResultControls();
+    void CreateCommandControls();
+    // The address of page n of the web page panel under adlink.
+    QString PageAddress(int32_t page) const;
+    void SetDailyBackupPeriod();
+    void ReadSpeedTestSize();
+    void ReadPageTime();
 };
