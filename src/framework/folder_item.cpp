@@ -249,6 +249,10 @@ uint64_t FolderItem::Inode() const {
     return status().inode;
 }
 
+FolderItem::Status FolderItem::CurrentStatus() const {
+    return status();
+}
+
 FolderItemPtr FolderItem::Child(const QString& name, bool resolveAlias) const {
     return GetFolderItemAtPath(withSeparator(path()) + name, resolveAlias);
 }

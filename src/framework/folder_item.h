@@ -56,6 +56,8 @@ class FolderItem {
     bool Visible() const;
     uint64_t VolumeReference() const;
     uint64_t Inode() const;
+    // Everything one status read tells at once, so that a reader can tell whether a file has changed.
+    Status CurrentStatus() const;
 
     FolderItemPtr Child(const QString& name, bool resolveAlias = true) const;
     FolderItemPtr Parent() const;

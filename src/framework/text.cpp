@@ -2,6 +2,62 @@
 
 namespace framework {
 
+namespace {
+
+bool isLoneSurrogate(const QString& text, qsizetype i) {
+    const QChar unit = text[i];
+    if (unit.isHighSurrogate())
+        return i + 1 == text.size() || !text[i + 1].isLowSurrogate();
+    return unit.isLowSurrogate() && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+bool hasLoneSurrogate(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isLoneSurrogate(text, i))
+            return true;
+    return false;
+}
+
+// Qt's case change of a whole text turns lone surrogates, which carry bytes that are not UTF-8, into
+// U+FFFD; such a text is changed one code point at a time, the lone surrogates kept.
+template <class Map> QString changeCase(const QString& source, Map mapCodePoint) {
+    QString result;
+    result.reserve(source.size());
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        if (isLoneSurrogate(source, i)) {
+            result.append(source[i]);
+            continue;
+        }
+        char32_t codePoint = source[i].unicode();
+        if (source[i].isHighSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(source[i], source[i + 1]);
+            ++i;
+        }
+        const char32_t mapped = mapCodePoint(codePoint);
+        if (QChar::requiresSurrogates(mapped)) {
+            result.append(QChar(QChar::highSurrogate(mapped)));
+            result.append(QChar(QChar::lowSurrogate(mapped)));
+        } else {
+            result.append(QChar(mapped));
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+QString Lowercase(const QString& source) {
+    if (!hasLoneSurrogate(source))
+        return source.toLower();
+    return changeCase(source, [](char32_t c) { return QChar::toLower(c); });
+}
+
+QString Uppercase(const QString& source) {
+    if (!hasLoneSurrogate(source))
+        return source.toUpper();
+    return changeCase(source, [](char32_t c) { return QChar::toUpper(c); });
+}
+
 int InStr(const QString& source, const QString& find) {
     return InStr(1, source, find);
 }

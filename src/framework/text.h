@@ -16,12 +16,9 @@ QString Right(const QString& source, int count);
 inline int Len(const QString& source) {
     return static_cast<int>(source.size());
 }
-inline QString Lowercase(const QString& source) {
-    return source.toLower();
-}
-inline QString Uppercase(const QString& source) {
-    return source.toUpper();
-}
+// Letter case changes keep the escaped bytes of framework/names.h as they are.
+QString Lowercase(const QString& source);
+QString Uppercase(const QString& source);
 QStringList Split(const QString& source, const QString& delimiter);
 QString Join(const QStringList& items, const QString& delimiter);
 bool TextEquals(const QString& a, const QString& b);

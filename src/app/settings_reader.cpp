@@ -1,0 +1,84 @@
+#include "app/settings_reader.h"
+
+#include "framework/errors.h"
+#include "framework/text_stream.h"
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The coarsest modification-time granularity of the file systems a settings file may lie on (FAT has two
+// seconds); a file younger than this when it was read may change without its time stamp moving.
+constexpr int64_t kTimeStampGranularity = std::chrono::nanoseconds(2s).count();
+
+const QString kSeparator = QStringLiteral(" = ");
+
+int64_t nowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+SettingsReader& SettingsReader::Shared() {
+    static SettingsReader reader;
+    return reader;
+}
+
+QString SettingsReader::Read(const framework::FolderItemPtr& file, const QString& section, const QString& key,
+                             const QString& defaultValue) {
+    const framework::FolderItem::Status status = framework::Deref(file).CurrentStatus();
+    if (!status.exists)
+        return defaultValue;
+    const Stamp stamp{status.device, status.inode, status.size,
+                      status.modifiedSeconds * 1'000'000'000 + status.modifiedNanoseconds};
+    const QString header = "[" + section.toLower() + "]";
+    return valueIn(linesOf(file, stamp), header, key.toLower(), defaultValue);
+}
+
+const QStringList& SettingsReader::linesOf(const framework::FolderItemPtr& file, const Stamp& stamp) {
+    const QByteArray path = file->NativePath();
+    const bool settled = stamp.modifiedNanoseconds + kTimeStampGranularity < readAtNanoseconds_;
+    if (path == path_ && stamp == stamp_ && settled)
+        return lines_;
+
+    path_.clear();
+    const int64_t readAt = nowNanoseconds();
+    QStringList lines;
+    const framework::TextInputStreamPtr stream = framework::TextInputStream::Open(file);
+    while (!stream->EndOfFile())
+        lines << stream->ReadLine();
+    stream->Close();
+
+    lines_ = std::move(lines);
+    path_ = path;
+    stamp_ = stamp;
+    readAtNanoseconds_ = readAt;
+    return lines_;
+}
+
+// The section opens at the first line that begins with its header; a line that begins with "[" after that
+// closes it. The first line of the open section that begins with the key ends the search.
+QString SettingsReader::valueIn(const QStringList& lines, const QString& header, const QString& key,
+                                const QString& defaultValue) {
+    bool sectionOpen = false;
+    for (const QString& line : lines) {
+        if (sectionOpen && line.startsWith('['))
+            return defaultValue;
+        if (!sectionOpen)
+            sectionOpen = line.startsWith(header, Qt::CaseInsensitive);
+        if (!sectionOpen || !line.startsWith(key, Qt::CaseInsensitive))
+            continue;
+        const qsizetype start = line.indexOf(kSeparator);
+        if (start < 0)
+            return defaultValue;
+        const qsizetype valueStart = start + kSeparator.size();
+        const qsizetype end = line.indexOf(kSeparator, valueStart);
+        const QString value = line.mid(valueStart, end < 0 ? -1 : end - valueStart);
+        return value.isEmpty() ? defaultValue : value;
+    }
+    return defaultValue;
+}

@@ -1,0 +1,58 @@
+#include "app/settings_writer.h"
+
+#include "app/app.h"
+#include "framework/errors.h"
+#include "framework/text.h"
+#include "framework/text_stream.h"
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" = ");
+const QString kSettingsFileName = QStringLiteral("quorvane.ini");
+const QString kTemporaryFileName = QStringLiteral("tempsettings_del.ini");
+
+bool holdsKey(const QString& line, const QString& key) {
+    const qsizetype separator = line.indexOf(kSeparator);
+    return line.left(separator).compare(key, Qt::CaseInsensitive) == 0;
+}
+
+void copyReplacing(framework::TextInputStream& input, framework::TextOutputStream& output, const QString& key,
+                   const QString& newLine) {
+    while (!input.EndOfFile()) {
+        const QString line = input.ReadLine();
+        if (line.isEmpty())
+            output.WriteLine(line);
+        else
+            output.WriteLine(holdsKey(line, key) ? newLine : framework::Lowercase(line));
+    }
+}
+
+// A copy that did not become the settings file is of no use; failing to remove it changes nothing.
+void discard(framework::FolderItem& temporary) {
+    try {
+        if (temporary.Exists())
+            temporary.Delete();
+    } catch (const framework::RuntimeException&) {
+    }
+}
+
+} // namespace
+
+void WriteSettingsValue(const framework::FolderItemPtr& file, const QString& key, const QString& value) {
+    const framework::TextInputStreamPtr input = framework::TextInputStream::Open(file);
+    const framework::FolderItemPtr temporary = framework::GetFolderItem(App::AppPath + kTemporaryFileName);
+    const framework::TextOutputStreamPtr output = framework::TextOutputStream::Create(temporary);
+    try {
+        copyReplacing(*input, *output, key, framework::Lowercase(key + kSeparator + value));
+        input->Close();
+        output->Close();
+        temporary->Rename(kSettingsFileName);
+    } catch (const framework::RuntimeException&) {
+        discard(*temporary);
+        throw;
+    }
+    // The copy always takes the settings file's own name; a file passed under another name has been
+    // replaced by it.
+    if (file->NativePath() != temporary->NativePath())
+        file->Delete();
+}

@@ -1,0 +1,52 @@
+#include "app/app.h"
+#include "app/guard.h"
+#include "app/settings_keys.h"
+#include "framework/folder_item.h"
+#include "framework/numbers.h"
+#include "framework/seams.h"
+#include "main_window/quorvane.h"
+
+namespace {
+
+constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
+
+// A flag takes the file's answer at every load, so that a kind unticked in the options window takes effect
+// at the next scan.
+bool isSet(const QString& value) {
+    return value.compare("true", Qt::CaseInsensitive) == 0;
+}
+
+QStringList listOf(const QString& value) {
+    return value.isEmpty() ? QStringList() : value.split(';');
+}
+
+} // namespace
+
+void Quorvane::LoadScanOptions(const framework::FolderItemPtr& file) {
+    Guarded(sErrordesc, "LoadScanOptions", [&] {
+        if (!framework::Deref(file).Exists()) {
+            framework::GetSeams().MsgBox("Fatal Error: Setup File missing...exiting program!");
+            App::Get().Quit(0);
+            return;
+        }
+        const auto read = [&](const SettingsKey& key) {
+            return ReadINI(file, SettingsKeys::Section, key.Name, key.Default);
+        };
+        ScanLocalDrives = isSet(read(SettingsKeys::localdrives));
+        ScanMappedDrives = isSet(read(SettingsKeys::networkdrives));
+        ScanFloppyDrives = isSet(read(SettingsKeys::floppydrives));
+        ScanUSBDrives = isSet(read(SettingsKeys::usbdrives));
+        IncludeFiles = listOf(read(SettingsKeys::includefiles));
+        ExcludeFiles = listOf(read(SettingsKeys::excludefiles));
+        IncludeFolders = listOf(read(SettingsKeys::includefolders));
+        ExcludeFolders = listOf(read(SettingsKeys::excludefolders));
+        IncludeVirtual = listOf(read(SettingsKeys::includevirtualfolders));
+        ExcludeVirtual = listOf(read(SettingsKeys::excludevirtualfolders));
+        ExcludeReadOnly = isSet(read(SettingsKeys::excludereadonly));
+        ExcludeHidden = isSet(read(SettingsKeys::excludehidden));
+        if (read(SettingsKeys::maxfilesize) == "0")
+            MaxFileSize = 0;
+        else
+            MaxFileSize = framework::Val(read(SettingsKeys::maxfilesize)) * kBytesPerMegabyte;
+    });
+}

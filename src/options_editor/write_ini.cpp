@@ -1,0 +1,9 @@
+#include "app/guard.h"
+#include "app/settings_writer.h"
+#include "options_editor/editor.h"
+
+// The section plays no part: the key is replaced wherever it stands.
+void Editor::WriteINI(const framework::FolderItemPtr& file, const QString&, const QString& key,
+                      const QString& value) {
+    Guarded(serrordesc, "WriteINI", [&] { WriteSettingsValue(file, key, value); });
+}

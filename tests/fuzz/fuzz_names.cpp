@@ -1,0 +1,12 @@
+#include "framework/names.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+// Any byte string survives the round trip through a text, so no file name is ever lost or changed.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (framework::EncodeName(framework::DecodeName(bytes)) != bytes)
+        std::abort();
+    return 0;
+}
