@@ -355,19 +355,37 @@ class TestMainWindow : public QObject {
         QCOMPARE(editClicks.size(), 0);
     }
 
+    void timerShowsElapsedTimeAndFullBackupTotals_data() {
+        QTest::addColumn<qint64>("elapsedTicks");
+        QTest::addColumn<QString>("text");
+        constexpr qint64 hour = 216000, minute = 3600, second = 60;
+        QTest::newRow("59.9 seconds") << qint64(59 * second + 54) << "00 : 00 : 59";
+        QTest::newRow("one hour") << hour << "01 : 00 : 00";
+        QTest::newRow("25 hours are not reduced to a day")
+            << 25 * hour + 2 * minute + 3 * second + 30 << "25 : 02 : 03";
+        QTest::newRow("100 hours keep all digits") << 100 * hour << "100 : 00 : 00";
+    }
     void timerShowsElapsedTimeAndFullBackupTotals() {
+        QFETCH(qint64, elapsedTicks);
+        QFETCH(QString, text);
         Quorvane& window = OpenMainWindow();
-        constexpr int64_t hour = 216000, minute = 3600, second = 60;
-        window.begin = framework::Ticks() - (25 * hour + 2 * minute + 3 * second + 30);
+        window.begin = framework::Ticks() - elapsedTicks;
         window.FBFiles = 1234;
         window.FBBytes = 5678;
+        window.Timer1_Action();
+        QCOMPARE(window.Control<Label>("lbltime").Text(), text);
+        QCOMPARE(window.Control<Label>("lblTotalFiles").Text(), "1234");
+        QCOMPARE(window.Control<Label>("lblTotalBytes").Text(), Quorvane::ConvFileSize(5678));
+    }
+
+    void timerTicksWhileOn() {
+        Quorvane& window = OpenMainWindow();
+        window.begin = framework::Ticks() - 3 * 216000;
         auto& timer = window.Control<Timer>("Timer1");
         timer.SetPeriod(10);
         timer.SetEnabled(true);
-        QTRY_COMPARE(window.Control<Label>("lbltime").Text(), "25 : 02 : 03");
+        QTRY_COMPARE(window.Control<Label>("lbltime").Text(), "03 : 00 : 00");
         timer.SetEnabled(false);
-        QCOMPARE(window.Control<Label>("lblTotalFiles").Text(), "1234");
-        QCOMPARE(window.Control<Label>("lblTotalBytes").Text(), Quorvane::ConvFileSize(5678));
     }
 
     void stopAsksAndCloseIsNeverRefused() {

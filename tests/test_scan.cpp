@@ -195,7 +195,7 @@ class ScanTest : public QObject {
         const DuringScan stop([&] {
             if (window->FBFiles < 30)
                 return false;
-            App::bStop = true; // the Stop button's request
+            window->btnStop_Action();
             filesAtStop = window->FBFiles;
             return true;
         });
@@ -216,7 +216,7 @@ class ScanTest : public QObject {
         const DuringScan stop([&] {
             if (LabelText(*window, "Scanning") != "Scanning....please wait" || window->FBFiles < 5)
                 return false;
-            App::bStop = true;
+            window->btnStop_Action();
             return true;
         });
         window->btnScan_Action();
