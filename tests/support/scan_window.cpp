@@ -2,14 +2,11 @@
 
 #include "app/app.h"
 
-#include "framework/canvas.h"
-#include "framework/date_control.h"
 #include "framework/folder_item.h"
 #include "framework/label.h"
 #include "framework/list_box.h"
 #include "framework/names.h"
 #include "framework/progress_wheel.h"
-#include "framework/push_button.h"
 #include "framework/timer.h"
 #include "main_window/file_list.h"
 #include "main_window/file_list_incremental.h"
@@ -21,31 +18,13 @@
 
 namespace {
 
-template <class T> T& Ensure(Quorvane& window, const QString& name) {
-    try {
-        return window.Control<T>(name);
-    } catch (const framework::NilObjectException&) {
-        return window.Add<T>(name);
-    }
-}
-
-void EnsureScanControls(Quorvane& window) {
-    for (const char* label :
-         {"Scanning", "lblFiles", "lblBytes", "lblTotalFiles", "lblTotalBytes", "lblFullEstimatedTime",
-          "lblIncrementalTime", "lblViewFiles", "lbltime", "lblPeriod"})
-        Ensure<framework::Label>(window, label);
-    for (const char* icon : {"viewFull", "viewIncremental"})
-        Ensure<framework::Canvas>(window, icon).setVisible(false);
-    Ensure<framework::Label>(window, "lblViewFiles").setVisible(false);
-    auto& wheel = Ensure<framework::ProgressWheel>(window, "ProgressWheel1");
-    wheel.setVisible(false);
-    wheel.setEnabled(false);
+// The state that the window's Open handler leaves before it fetches settings and runs the speed test.
+void SetOpenedState(Quorvane& window) {
     for (const char* timer : {"Timer1", "adtimer"})
-        Ensure<framework::Timer>(window, timer).SetEnabled(false);
-    Ensure<framework::PushButton>(window, "btnScan");
-    Ensure<framework::PushButton>(window, "btnStop");
-    Ensure<framework::DateControl>(window, "FromDate").setVisible(false);
-    Ensure<framework::DateControl>(window, "ToDate").setVisible(false);
+        window.Control<framework::Timer>(timer).SetEnabled(false);
+    auto& wheel = window.Control<framework::ProgressWheel>("ProgressWheel1");
+    wheel.setEnabled(false);
+    wheel.setVisible(false);
 }
 
 } // namespace
@@ -54,7 +33,7 @@ std::unique_ptr<Quorvane> NewScanWindow() {
     auto window = std::make_unique<Quorvane>();
     window->Layout();
     window->CreateControls();
-    EnsureScanControls(*window);
+    SetOpenedState(*window);
     window->INIFile = framework::GetFolderItem(App::AppPath + window->INIFilename);
     window->LoadCompressionRatios();
     return window;

@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-// The main window as the engine's tests use it: its controls are created as its layout creates them, plus any
-// that a scan needs and the layout does not make (so the engine can be tested on its own). Its Open handler
-// does not run: no settings download and no speed test. INIFile is the settings file of the application
+// The main window as the engine's tests use it: its controls are created as its layout creates them and left
+// as its Open handler leaves them, but the Open handler itself does not run: no settings download and no
+// speed test. INIFile is the settings file of the application
 // folder, and the compression-ratio table is loaded.
 std::unique_ptr<Quorvane> NewScanWindow();
 
