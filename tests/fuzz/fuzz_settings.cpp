@@ -7,7 +7,6 @@
 #include "fuzz_application.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <QFile>
 #include <QStringList>
 
@@ -46,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
 
     QFile file(App::AppPath + "quorvane.ini");
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        std::abort();
+    Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(input.mid(newline + 1));
     file.close();
 
@@ -57,15 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteSettingsValue(settings, key, "Value");
     const QStringList after = linesOf(settings);
 
-    if (after.size() != before.size())
-        std::abort();
+    Check(after.size() == before.size());
     const QString newLine = framework::Lowercase(key + " = Value");
     for (qsizetype i = 0; i < before.size(); ++i) {
         const QString& line = before[i];
         const QString expected =
             !line.isEmpty() && holdsKey(line, key) ? newLine : framework::Lowercase(line);
-        if (after[i] != expected)
-            std::abort();
+        Check(after[i] == expected);
     }
     return 0;
 }

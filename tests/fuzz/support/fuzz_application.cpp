@@ -1,7 +1,9 @@
 #include "fuzz_application.h"
 
 #include "app/app.h"
+#include "main_window/quorvane.h"
 
+#include <cstdlib>
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -12,4 +14,14 @@ void StartFuzzApplication(int* argc, char*** argv) {
     framework::Application::SetApplicationFolder(folder.path());
     static App app;
     app.Open();
+}
+
+Quorvane& FuzzWindow() {
+    static Quorvane window;
+    return window;
+}
+
+void Check(bool condition) {
+    if (!condition)
+        std::abort();
 }
