@@ -43,6 +43,7 @@ std::optional<ServiceOptions> ParseServiceOptions(const QStringList& arguments) 
     const QCommandLineOption root("root", "Folder whose quorvane/ tree is served.", "dir",
                                   QUORVANE_SERVICE_ROOT);
     const QCommandLineOption stall("stall", "Answer HTTP requests in part and never finish.");
+    const QCommandLineOption reset("reset", "Answer HTTP requests in part, then reset the connection.");
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Reference service of Quorvane on loopback.");
@@ -51,6 +52,7 @@ std::optional<ServiceOptions> ParseServiceOptions(const QStringList& arguments) 
         parser.addOption(number->option);
     parser.addOption(root);
     parser.addOption(stall);
+    parser.addOption(reset);
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "quorvane-service: %s\n%s", qPrintable(parser.errorText()),
                      qPrintable(parser.helpText()));
@@ -73,5 +75,6 @@ std::optional<ServiceOptions> ParseServiceOptions(const QStringList& arguments) 
     options.rate = bytesPerSecond.value_or(0);
     options.root = parser.value(root);
     options.stall = parser.isSet(stall);
+    options.reset = parser.isSet(reset);
     return options;
 }
