@@ -34,7 +34,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "quorvane-service: cannot listen for HTTP on port %u\n", options->httpPort);
         return 1;
     }
-    auto* uploads = new UploadServer({options->rate, options->closeAfter, options->resetAfter}, &application);
+    auto* uploads = new UploadServer(
+        {options->rate, options->closeAfter, options->resetAfter, options->recordFolder}, &application);
     if (!uploads->Listen(options->tcpPort)) {
         std::fprintf(stderr, "quorvane-service: cannot listen for uploads on port %u\n", options->tcpPort);
         return 1;

@@ -44,6 +44,8 @@ std::optional<ServiceOptions> ParseServiceOptions(const QStringList& arguments) 
                                   QUORVANE_SERVICE_ROOT);
     const QCommandLineOption stall("stall", "Answer HTTP requests in part and never finish.");
     const QCommandLineOption reset("reset", "Answer HTTP requests in part, then reset the connection.");
+    const QCommandLineOption record("record", "Keep the bytes of every upload in a file in this folder.",
+                                    "dir");
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Reference service of Quorvane on loopback.");
@@ -53,6 +55,7 @@ std::optional<ServiceOptions> ParseServiceOptions(const QStringList& arguments) 
     parser.addOption(root);
     parser.addOption(stall);
     parser.addOption(reset);
+    parser.addOption(record);
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "quorvane-service: %s\n%s", qPrintable(parser.errorText()),
                      qPrintable(parser.helpText()));
@@ -76,5 +79,6 @@ std::optional<ServiceOptions> ParseServiceOptions(const QStringList& arguments) 
     options.root = parser.value(root);
     options.stall = parser.isSet(stall);
     options.reset = parser.isSet(reset);
+    options.recordFolder = parser.value(record);
     return options;
 }

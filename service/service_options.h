@@ -15,6 +15,7 @@ struct ServiceOptions {
     qint64 rate = 0;
     std::optional<qint64> closeAfter;
     std::optional<qint64> resetAfter;
+    QString recordFolder;
 };
 
 // Reads the command line; prints the usage and gives no options when it is wrong.

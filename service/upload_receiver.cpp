@@ -26,6 +26,7 @@ void ResetOnClose(QTcpSocket* socket) {
 UploadReceiver::UploadReceiver(QTcpSocket* socket, const UploadLimits& limits, QObject* parent)
     : QObject(parent), socket(socket), limits(limits) {
     socket->setParent(this);
+    StartRecording();
     connect(socket, &QTcpSocket::disconnected, this, &UploadReceiver::PeerClosed);
     if (limits.rate > 0) {
         // A small buffer on our side makes the sender's queue fill, so that its measured speed is our rate.
@@ -69,6 +70,8 @@ void UploadReceiver::Take(const QByteArray& bytes) {
     if (!clock.isValid())
         clock.start();
     total += bytes.size();
+    if (recording.isOpen())
+        recording.write(bytes);
     if (reported)
         return;
     const qsizetype headerPart = std::min(headerSize - header.size(), bytes.size());
@@ -134,6 +137,7 @@ void UploadReceiver::FinishWhenDrained() {
     if (!peerClosed || socket->bytesAvailable() > 0)
         return;
     ReportIncomplete();
+    ReportRecording();
     rateTimer.stop();
     deleteLater();
 }
@@ -146,4 +150,21 @@ std::optional<qint64> UploadReceiver::CutAt() const {
 
 bool UploadReceiver::ResetsAtCut() const {
     return limits.resetAfter && (!limits.closeAfter || *limits.resetAfter <= *limits.closeAfter);
+}
+
+// Each connection gets its own file, named by the peer's port, which no other open connection shares.
+void UploadReceiver::StartRecording() {
+    if (limits.recordFolder.isEmpty())
+        return;
+    recording.setFileName(QString("%1/upload-%2.bin").arg(limits.recordFolder).arg(socket->peerPort()));
+    if (!recording.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        PrintLine(QString("upload cannot record file=%1").arg(recording.fileName()));
+}
+
+// Once the peer has closed, every byte it sent is in the file.
+void UploadReceiver::ReportRecording() {
+    if (!recording.isOpen())
+        return;
+    recording.close();
+    PrintLine(QString("recorded total=%1 file=%2").arg(total).arg(recording.fileName()));
 }

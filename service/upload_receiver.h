@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QObject>
 #include <QTimer>
 
@@ -30,6 +31,8 @@ class UploadReceiver : public QObject {
     void FinishWhenDrained();
     std::optional<qint64> CutAt() const;
     bool ResetsAtCut() const;
+    void StartRecording();
+    void ReportRecording();
 
     QTcpSocket* socket;
     UploadLimits limits;
@@ -45,4 +48,5 @@ class UploadReceiver : public QObject {
     bool reported = false;
     bool cut = false;
     bool peerClosed = false;
+    QFile recording;
 };

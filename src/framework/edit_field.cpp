@@ -1,5 +1,7 @@
 #include "framework/edit_field.h"
 
+#include "framework/text.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -68,6 +70,11 @@ void EditField::SetTextSize(double points) {
 void EditField::RaiseTextChange() {
     if (TextChange)
         TextChange();
+}
+
+void EditField::SetHelpTag(const QString& text) {
+    helpTag_ = text;
+    setToolTip(ShownLineBreaks(text));
 }
 
 } // namespace framework

@@ -25,8 +25,9 @@ class EditField : public QWidget {
     void SetEnabled(bool enabled) { setEnabled(enabled); }
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
-    QString HelpTag() const { return toolTip(); }
-    void SetHelpTag(const QString& text) { setToolTip(text); }
+    // A carriage return in the help tag breaks its line.
+    QString HelpTag() const { return helpTag_; }
+    void SetHelpTag(const QString& text);
     bool Bold() const { return font().bold(); }
     void SetBold(bool bold);
     // The text size in points; 0 is the system font's size.
@@ -42,6 +43,7 @@ class EditField : public QWidget {
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* area_ = nullptr;
     double textSize_ = 0;
+    QString helpTag_;
 };
 
 } // namespace framework

@@ -1,5 +1,7 @@
 #include "framework/label.h"
 
+#include "framework/text.h"
+
 #include <algorithm>
 #include <QApplication>
 
@@ -38,6 +40,11 @@ Label::Label(QWidget* parent) : QLabel(parent) {
     SetTextAlign(TextAlign::Left);
     SetTextColor(textColor_);
     applyFont();
+}
+
+void Label::SetText(const QString& text) {
+    text_ = text;
+    setText(ShownLineBreaks(text));
 }
 
 void Label::SetTextAlign(TextAlign align) {

@@ -8,15 +8,16 @@ namespace framework {
 
 enum class TextAlign { Left, Center, Right };
 
-// A text on the window. One line unless made multiline; black in the system font until told otherwise.
+// A text on the window. One line unless made multiline; black in the system font until told otherwise. A
+// carriage return in the text breaks the line.
 class Label : public QLabel {
   public:
     explicit Label(QWidget* parent);
 
     void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
 
-    void SetText(const QString& text) { setText(text); }
-    QString Text() const { return text(); }
+    void SetText(const QString& text);
+    QString Text() const { return text_; }
     void SetTextAlign(TextAlign align);
     TextAlign Align() const { return align_; }
     void SetBold(bool bold);
@@ -37,6 +38,7 @@ class Label : public QLabel {
   private:
     void applyFont();
 
+    QString text_;
     TextAlign align_ = TextAlign::Left;
     bool bold_ = false;
     bool italic_ = false;

@@ -17,6 +17,8 @@ class PushButton : public QPushButton {
     void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
     void SetCaption(const QString& caption) { setText(caption); }
     QString Caption() const { return text(); }
+    QString HelpTag() const { return toolTip(); }
+    void SetHelpTag(const QString& text) { setToolTip(text); }
     void SetDefault(bool isDefault);
     bool IsDefault() const { return default_; }
 

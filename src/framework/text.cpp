@@ -99,4 +99,9 @@ bool TextEquals(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QString ShownLineBreaks(const QString& text) {
+    QString shown = text;
+    return shown.replace("\r\n", "\n").replace('\r', '\n');
+}
+
 } // namespace framework

@@ -22,5 +22,7 @@ QString Uppercase(const QString& source);
 QStringList Split(const QString& source, const QString& delimiter);
 QString Join(const QStringList& items, const QString& delimiter);
 bool TextEquals(const QString& a, const QString& b);
+// The text with the system's line breaks ("\r", also "\r\n") as Qt's widgets break lines ("\n").
+QString ShownLineBreaks(const QString& text);
 
 } // namespace framework

@@ -1,5 +1,8 @@
 #include "options_editor/editor.h"
 
+#include "framework/check_box.h"
+#include "framework/control_array_name.h"
+
 Editor::Editor() = default;
 
 Editor& Editor::Instance() {
@@ -8,6 +11,16 @@ Editor& Editor::Instance() {
 
 void Editor::Layout() {
     SetTitle("Quorvane Options");
+    SetWidth(791);
+    SetHeight(479);
+    SetResizeable(false);
+    SetFrame(framework::FrameKind::ModelessDialog);
+    SetPlacement(framework::PlacementKind::OverParent);
+    SetCloseButton(true);
+    SetMinimizeButton(true);
+    SetMaximizeButton(false);
+    SetHasBackColor(true);
+    SetBackColor(QColor(0xFF, 0xFF, 0xFF));
 }
 
 void Editor::CreateControls() {
@@ -15,8 +28,10 @@ void Editor::CreateControls() {
     CreateControls1();
 }
 
-void Editor::CreateControls0() {}
+framework::CheckBox& Editor::chkVirtualExclude(int index) const {
+    return Control<framework::CheckBox>(framework::ControlArrayName("chkVirtualExclude", index));
+}
 
-void Editor::CreateControls1() {}
-
-void Editor::Event_Open() {}
+framework::CheckBox& Editor::chkVirtualInclude(int index) const {
+    return Control<framework::CheckBox>(framework::ControlArrayName("chkVirtualInclude", index));
+}

@@ -7,9 +7,15 @@
 #include <QStringList>
 
 namespace framework {
+class CheckBox;
 class FolderItem;
+class ListBox;
 using FolderItemPtr = std::shared_ptr<FolderItem>;
 } // namespace framework
+
+namespace editor_design {
+struct SpecialFolderBox;
+} // namespace editor_design
 
 // The options window, "Quorvane Options": edits the scan settings file and the daily-backup period.
 class Editor : public framework::Window {
@@ -59,7 +65,49 @@ class Editor : public framework::Window {
     void VirtualExcludeSelections(const QStringList& names);
     void VirtualIncludeSelections(const QStringList& names);
 
+    // The elements of the two special-folder check-box arrays.
+    framework::CheckBox& chkVirtualExclude(int index) const;
+    framework::CheckBox& chkVirtualInclude(int index) const;
+
+    static constexpr int VirtualExcludeCount = 12;
+    static constexpr int VirtualIncludeCount = 6;
+
   private:
     void CreateControls0();
     void CreateControls1();
+    void CreatePagePanel();
+    void CreateFilePage();
+    void CreateFolderPageControls0();
+    void CreateOtherPageControls0();
+    void CreateDriveGroup();
+    void CreateVirtualExcludeGroup();
+    void CreateVirtualIncludeGroup();
+    void CreateVirtualIncludeBoxes1();
+    void AddSpecialFolderBox(const QString& name, const editor_design::SpecialFolderBox& box);
+    void CreateDatePickers();
+    void CreateFolderBrowseButton();
+    void CreatePageButtons();
+    void CreateSaveAndClose();
+    // Puts a control of a page on that page of PagePanel1.
+    template <class T> T& AddOnPage(int page, const QString& name);
+
+    // Loading.
+    QString ReadScanKey(const QString& key, const QString& defaultValue);
+    void LoadFlag(const QString& box, const QString& key, const QString& defaultValue);
+    void LoadRows(const QString& list, const QStringList& items);
+    void LoadMaxFileSize();
+    void LoadPeriod();
+
+    // Editing.
+    void AddPattern(const QString& field, const QString& list);
+    void RemoveSelectedRows(const QString& list);
+    void ShowPage(int page);
+
+    // Saving.
+    void SaveKey(const framework::FolderItemPtr& file, const QString& key, const QString& value);
+    QString FlagValue(const QString& box) const;
+    QString MaxFileSizeValue() const;
+    QString PatternListValue(const QString& list) const;
+    QString VirtualExcludeValue() const;
+    QString VirtualIncludeValue() const;
 };

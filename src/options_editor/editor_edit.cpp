@@ -1,0 +1,119 @@
+#include "app/guard.h"
+#include "framework/check_box.h"
+#include "framework/edit_field.h"
+#include "framework/folder_item.h"
+#include "framework/list_box.h"
+#include "framework/page_panel.h"
+#include "framework/seams.h"
+#include "framework/volumes.h"
+#include "options_editor/editor.h"
+
+using namespace framework;
+
+namespace {
+
+// The name of the chosen folder: a volume's own name (its label when it has one) for a volume's root, else
+// the folder's last path component.
+QString ChosenFolderName(const QString& path) {
+    const FolderItemPtr chosen = GetFolderItem(path);
+    for (int index = 0; index < VolumeCount(); ++index)
+        if (const FolderItemPtr volume = Volume(index); volume->AbsolutePath() == chosen->AbsolutePath())
+            return volume->Name();
+    return chosen->Name();
+}
+
+} // namespace
+
+void Editor::btnIncludeFile_Action() {
+    AddPattern("txtAddFile", "lstIncludeFiles");
+}
+
+void Editor::btnExcludeFile_Action() {
+    AddPattern("txtAddFile", "lstExcludeFiles");
+}
+
+void Editor::btnIncludeFolder_Action() {
+    AddPattern("txtAddFolder", "lstIncludeFolder");
+}
+
+void Editor::btnExcludeFolder_Action() {
+    AddPattern("txtAddFolder", "lstExcludeFolder");
+}
+
+void Editor::btnRemoveIncludeFiles_Action() {
+    Guarded(serrordesc, "btnRemoveIncludeFiles_Action", [&] { RemoveSelectedRows("lstIncludeFiles"); });
+}
+
+void Editor::btnRemoveExcludeFiles_Action() {
+    Guarded(serrordesc, "btnRemoveExcludeFiles_Action", [&] { RemoveSelectedRows("lstExcludeFiles"); });
+}
+
+void Editor::btnRemoveIncludeFolder_Action() {
+    Guarded(serrordesc, "btnRemoveIncludeFolder_Action", [&] { RemoveSelectedRows("lstIncludeFolder"); });
+}
+
+void Editor::btnRemoveExcludeFolder_Action() {
+    Guarded(serrordesc, "btnRemoveExcludeFolder_Action", [&] { RemoveSelectedRows("lstExcludeFolder"); });
+}
+
+// The pattern goes in exactly as typed; an empty field adds nothing.
+void Editor::AddPattern(const QString& field, const QString& list) {
+    auto& entry = Control<EditField>(field);
+    const QString pattern = entry.Text();
+    if (pattern.isEmpty())
+        return;
+    Control<ListBox>(list).AddRow(pattern);
+    entry.SetText("");
+}
+
+// From the last row up, so that a removal never moves a row still to be visited.
+void Editor::RemoveSelectedRows(const QString& list) {
+    auto& rows = Control<ListBox>(list);
+    if (rows.SelCount() == 0) {
+        GetSeams().MsgBox("No item selected.");
+        return;
+    }
+    const int count = rows.ListCount();
+    for (int row = count - 1; row >= 0; --row)
+        if (rows.Selected(row))
+            rows.RemoveRow(row);
+}
+
+void Editor::chkMaxFileSize_Action() {
+    const bool limited = Control<CheckBox>("chkMaxFileSize").Value();
+    auto& megabytes = Control<EditField>("txtMB");
+    megabytes.SetEnabled(limited);
+    megabytes.SetText(limited ? "" : "0");
+}
+
+void Editor::btnBrowseFolder_Action() {
+    Guarded(serrordesc, "BrowseFolder", [&] {
+        const QString path = GetSeams().SelectFolder();
+        if (!path.isEmpty())
+            Control<EditField>("txtAddFolder").SetText(ChosenFolderName(path));
+    });
+}
+
+void Editor::BevelButton1_Action() {
+    ShowPage(0);
+}
+
+void Editor::BevelButton2_Action() {
+    ShowPage(1);
+}
+
+void Editor::BevelButton3_Action() {
+    ShowPage(2);
+}
+
+void Editor::BevelButton4_Action() {
+    ShowPage(3);
+}
+
+void Editor::ShowPage(int page) {
+    Control<PagePanel>("PagePanel1").SetValue(page);
+}
+
+void Editor::btnExit_Action() {
+    Close();
+}
