@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace framework {
 class Date;
@@ -116,5 +118,31 @@ class Quorvane : public framework::Window {
     bool ScanRootEntry(const framework::FolderItemPtr& entry, RootKind kind);
 
   private:
+    // Where the entry rule runs: inside the folder walk, or on a direct entry of a scan root of a kind.
+    enum class EntryPlace { Walk, SpecialFolderRoot, VolumeRoot };
+    // Keeps a folder on the chain of folders being walked while it is walked (same device and inode), so that
+    // an alias never leads the walk into a cycle.
+    class WalkChainLink {
+      public:
+        WalkChainLink(Quorvane& window, const framework::FolderItem& folder);
+        WalkChainLink(const WalkChainLink&) = delete;
+        WalkChainLink& operator=(const WalkChainLink&) = delete;
+        ~WalkChainLink();
+
+      private:
+        Quorvane& window_;
+    };
+
     void CreateControls0();
+
+    // The entry rule for one entry; false when a stop request ends the walk of the folder (or the scan).
+    bool EntryRule(const framework::FolderItemPtr& entry, EntryPlace place);
+    bool IsFolderToDescend(const framework::FolderItemPtr& entry);
+    void FolderBranch(const QString& path, EntryPlace place);
+    void AddToFullBackup(const framework::FolderItemPtr& entry);
+    void AddToDailyBackup(const framework::FolderItemPtr& entry, EntryPlace place);
+
+    bool OnWalkChain(const framework::FolderItem& folder) const;
+
+    std::vector<std::pair<uint64_t, uint64_t>> walkChain;
 };

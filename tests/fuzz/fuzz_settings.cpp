@@ -4,21 +4,17 @@
 #include "framework/folder_item.h"
 #include "framework/text.h"
 #include "framework/text_stream.h"
+#include "fuzz_application.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 // Reads and rewrites arbitrary settings files. The first input line is the key; the rest is the file. A
 // read must not crash, and a write must keep every line of the file: each line comes back lower-cased, or
 // as the new key line where the line held the key.
 namespace {
-
-QTemporaryDir* folder = nullptr;
 
 QStringList linesOf(const framework::FolderItemPtr& file) {
     QStringList lines;
@@ -36,11 +32,7 @@ bool holdsKey(const QString& line, const QString& key) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static QCoreApplication application(*argc, *argv);
-    static App app;
-    folder = new QTemporaryDir;
-    framework::Application::SetApplicationFolder(folder->path());
-    app.Open();
+    StartFuzzApplication(argc, argv);
     return 0;
 }
 

@@ -1,0 +1,52 @@
+#include "app/guard.h"
+#include "framework/folder_item.h"
+#include "framework/numbers.h"
+#include "framework/text.h"
+#include "main_window/quorvane.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// Stored size as a share of a file's length, by upper-case extension.
+const std::array<std::pair<const char*, const char*>, 42> compressionRatios = {{
+    {"QBW", "0.15"}, {"DOC", "0.70"}, {"XLS", "0.80"}, {"DOCX", "0.20"}, {"EXE", "0.05"}, {"ZIP", "0.00"},
+    {"MP3", "0.02"}, {"BMP", "0.73"}, {"GIF", "0.01"}, {"TXT", "0.65"},  {"WAV", "0.13"}, {"PNG", "0.00"},
+    {"JPG", "0.05"}, {"LOG", "0.65"}, {"CHM", "0.05"}, {"RTF", "0.90"},  {"TIF", "0.95"}, {"PUB", "0.12"},
+    {"HTM", "0.70"}, {"DLL", "0.65"}, {"INI", "0.68"}, {"DAT", "0.50"},  {"DRV", "0.50"}, {"VBS", "0.81"},
+    {"XML", "0.81"}, {"TLB", "0.70"}, {"SYS", "0.50"}, {"SCR", "0.55"},  {"NLS", "0.98"}, {"COM", "0.45"},
+    {"HLP", "0.75"}, {"IME", "0.52"}, {"MSC", "0.88"}, {"CPL", "0.65"},  {"AX", "0.52"},  {"OCX", "0.50"},
+    {"PST", "0.68"}, {"M4P", "0.01"}, {"M4A", "0.01"}, {"ITC2", "0.00"}, {"IPA", "0.30"}, {"M4R", "0.40"},
+}};
+
+} // namespace
+
+void Quorvane::LoadCompressionRatios() {
+    Guarded(sErrordesc, "LoadCompressionRatios", [&] {
+        dictCompressionRatios = std::make_shared<QHash<QString, QString>>();
+        for (const auto& [key, ratio] : compressionRatios)
+            dictCompressionRatios->insert(key, ratio);
+    });
+}
+
+double Quorvane::GetEstimatedBackupSize(const framework::FolderItemPtr& file) {
+    try {
+        double factor = framework::Val(ReadINI(INIFile, "scan", "compressionfactor", ".50"));
+        if (factor == 0)
+            factor = 0.5;
+        const QString path = framework::Deref(file).AbsolutePath();
+        const int32_t pos = inStrRev(path, ".");
+        const QString key = framework::Uppercase(framework::Mid(path, pos + 1));
+        const auto& table = framework::Deref(dictCompressionRatios);
+        const double length = double(file->Length());
+        if (table.contains(key))
+            return framework::Val(table.value(key)) * length;
+        return factor * length;
+    } catch (const framework::RuntimeException& error) {
+        App::Get().GetErrorInfo(error, sErrordesc);
+        App::WriteLog(sErrordesc + " in GetEstimatedBackupSize()");
+        // The file then counts at its full length; a length that cannot be read goes to the caller.
+        return double(framework::Deref(file).Length());
+    }
+}

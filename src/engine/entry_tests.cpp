@@ -1,0 +1,42 @@
+#include "app/guard.h"
+#include "framework/date.h"
+#include "framework/folder_item.h"
+#include "framework/item_info.h"
+#include "framework/text.h"
+#include "main_window/quorvane.h"
+
+bool Quorvane::SelectFile(const framework::Date& date) {
+    return Guarded(sErrordesc, "SelectFile", [&] {
+        const double t = date.TotalSeconds();
+        return t >= App::d1 && t <= App::d2;
+    });
+}
+
+bool Quorvane::CheckFile(const framework::FolderItemPtr& file) {
+    return Guarded(sErrordesc, "CheckFile", [&] {
+        const framework::FolderItem& item = framework::Deref(file);
+        if (ExcludeReadOnly && item.Locked())
+            return true;
+        if (ExcludeHidden && !item.Visible())
+            return true;
+        return MaxFileSize > 0 && double(item.Length()) > MaxFileSize;
+    });
+}
+
+bool Quorvane::IsShortcut(const QString& path) {
+    return Guarded(sErrordesc, "IsShortcut", [&] {
+        // A path without "." has an empty tail.
+        const QString tail = framework::Mid(path, inStrRev(path, "."));
+        return framework::TextEquals(tail, ".lnk") || framework::TextEquals(tail, ".pif");
+    });
+}
+
+bool Quorvane::IsitApp(const framework::FolderItemPtr& item) {
+    try {
+        const framework::ItemInfo info = framework::Deref(framework::ItemInformation(item));
+        return info.IsApplication || info.IsPackage;
+    } catch (const framework::NilObjectException&) {
+        App::WriteLog("NilObjectException in IsItApp().");
+        return false;
+    }
+}

@@ -1,0 +1,126 @@
+#include "app/guard.h"
+#include "framework/date.h"
+#include "framework/folder_item.h"
+#include "framework/label.h"
+#include "framework/list_box.h"
+#include "main_window/file_list.h"
+#include "main_window/file_list_incremental.h"
+#include "main_window/quorvane.h"
+
+#include <algorithm>
+
+namespace {
+
+void HandOverEvents() {
+    framework::Application::DoEvents(-1);
+}
+
+std::pair<uint64_t, uint64_t> IdentityOf(const framework::FolderItem& folder) {
+    return {folder.VolumeReference(), folder.Inode()};
+}
+
+} // namespace
+
+Quorvane::WalkChainLink::WalkChainLink(Quorvane& window, const framework::FolderItem& folder)
+    : window_(window) {
+    window_.walkChain.push_back(IdentityOf(folder));
+}
+
+Quorvane::WalkChainLink::~WalkChainLink() {
+    window_.walkChain.pop_back();
+}
+
+bool Quorvane::OnWalkChain(const framework::FolderItem& folder) const {
+    return folder.Exists() &&
+           std::find(walkChain.begin(), walkChain.end(), IdentityOf(folder)) != walkChain.end();
+}
+
+void Quorvane::ScanFolders(const framework::FolderItemPtr& folder) {
+    Guarded(sErrordesc, "ScanFolders", [&] {
+        framework::FolderItem& walked = framework::Deref(folder);
+        const WalkChainLink link(*this, walked);
+        // The count is read again before every entry: entries added or removed while events are handed over
+        // move the end of the loop.
+        for (int64_t i = 1; i <= walked.Count(); ++i)
+            if (!EntryRule(walked.Item(int(i)), EntryPlace::Walk))
+                return;
+    });
+}
+
+bool Quorvane::ScanRootEntry(const framework::FolderItemPtr& entry, RootKind kind) {
+    return EntryRule(entry, kind == RootKind::SpecialFolder ? EntryPlace::SpecialFolderRoot
+                                                            : EntryPlace::VolumeRoot);
+}
+
+bool Quorvane::EntryRule(const framework::FolderItemPtr& entry, EntryPlace place) {
+    if (App::bStop)
+        return false;
+    HandOverEvents();
+    if (IsFolderToDescend(entry)) {
+        FolderBranch(entry->AbsolutePath(), place);
+        return true;
+    }
+    if (App::bStop)
+        return false;
+    const QString name = entry->Name();
+    if (FileExcludes(name))
+        return true;
+    if (FileIncludes(name) && !CheckFile(entry)) {
+        AddToFullBackup(entry);
+        if (SelectFile(framework::Date(entry->ModificationDate())))
+            AddToDailyBackup(entry, place);
+    }
+    return true;
+}
+
+// Folders and aliases are descended into, except an alias named as a shortcut, an excluded special folder and
+// an application or package: those are handled as files.
+bool Quorvane::IsFolderToDescend(const framework::FolderItemPtr& entry) {
+    if (!entry->Directory() && !entry->Alias())
+        return false;
+    const QString path = entry->AbsolutePath();
+    return !IsShortcut(path) && !VirtualExclusions(path) && !IsitApp(entry);
+}
+
+void Quorvane::FolderBranch(const QString& path, EntryPlace place) {
+    if (FolderExcludes(path))
+        return;
+    if (place != EntryPlace::SpecialFolderRoot && !FolderIncludes(path))
+        return;
+    const framework::FolderItemPtr folder = framework::GetFolderItem(path);
+    if (folder && OnWalkChain(*folder))
+        return;
+    Control<framework::Label>("Scanning").SetText("Scanning....please wait");
+    ScanFolders(folder);
+    if (place == EntryPlace::Walk)
+        HandOverEvents();
+}
+
+void Quorvane::AddToFullBackup(const framework::FolderItemPtr& entry) {
+    const QString path = entry->AbsolutePath();
+    const auto length = uint64_t(entry->Length());
+    FBFiles += 1;
+    FBBytes += double(length);
+    CompressedFBytes += GetEstimatedBackupSize(entry);
+    FileList::Instance().Control<framework::ListBox>("lstFiles").AddRow(path);
+    auto& list = FileList::Instance().Control<framework::ListBox>("lstFiles");
+    list.SetCell(list.LastIndex(), 1, SizeinKB(double(length)));
+    FileInfo(QString::number(length) + "    " + path, true);
+}
+
+void Quorvane::AddToDailyBackup(const framework::FolderItemPtr& entry, EntryPlace place) {
+    const QString path = entry->AbsolutePath();
+    const auto length = uint64_t(entry->Length());
+    HandOverEvents();
+    FileListIncremental::Instance().Control<framework::ListBox>("lstIncrementalFiles").AddRow(path);
+    auto& list = FileListIncremental::Instance().Control<framework::ListBox>("lstIncrementalFiles");
+    list.SetCell(list.LastIndex(), 1, SizeinKB(double(length)));
+    FileInfo(QString::number(length) + "     " + path, false);
+    TotalBytes += double(length);
+    CompressedIBytes += GetEstimatedBackupSize(entry);
+    Control<framework::Label>("lblBytes").SetText(ConvFileSize(TotalBytes));
+    TotalFiles += 1;
+    Control<framework::Label>("lblFiles").SetText(QString::number(TotalFiles));
+    if (place == EntryPlace::Walk)
+        HandOverEvents();
+}

@@ -1,0 +1,67 @@
+#include "app/guard.h"
+#include "framework/label.h"
+#include "framework/numbers.h"
+#include "main_window/quorvane.h"
+
+#include <cmath>
+
+namespace {
+
+// Hours, minutes and seconds of a duration. The hours are not reduced to a day: an upload of several days
+// must not read as a few hours.
+QString ClockText(double seconds) {
+    const auto whole = static_cast<long long>(std::trunc(seconds));
+    const auto h = whole / 3600;
+    const auto m = whole / 60 % 60;
+    const auto s = whole % 60;
+    return framework::Format(double(h), "00") + ":" + framework::Format(double(m), "00") + ":" +
+           framework::Format(double(s), "00");
+}
+
+} // namespace
+
+void Quorvane::EstimateTime() {
+    Guarded(sErrordesc, "EstimateTime", [&] {
+        auto& incremental = Control<framework::Label>("lblIncrementalTime");
+        if (App::upSpeed > 0) {
+            incremental.SetText(ClockText(CompressedIBytes / App::upSpeed));
+            Control<framework::Label>("lblFullEstimatedTime")
+                .SetText(ClockText(CompressedFBytes / App::upSpeed));
+            return;
+        }
+        incremental.SetText("n/a");
+        Control<framework::Label>("lblFullEstimatedTime").SetText("n/a");
+    });
+}
+
+QString Quorvane::ConvFileSize(double bytes) {
+    return Guarded("ConvFileSize", [&]() -> QString {
+        static const char* const units[] = {" Bytes", " KB", " MB", " GB", " TB"};
+        if (bytes < 0)
+            return "0.00 Bytes";
+        double n = bytes / 1000;
+        double prev = bytes;
+        int k = 0;
+        long long w = framework::WholeNumber(n);
+        while (w > 0) {
+            prev = n;
+            k = k + 1;
+            if (k == 4)
+                break;
+            n = prev / 1000;
+            w = framework::WholeNumber(n);
+        }
+        return framework::Format(prev, "#.00") + units[k];
+    });
+}
+
+QString Quorvane::SizeinKB(double bytes) {
+    return Guarded("SizeinKB", [&]() -> QString {
+        if (bytes < 0)
+            return "0 KB";
+        const double n = bytes / 1000;
+        if (framework::WholeNumber(n) > 0)
+            return framework::Str(std::floor(n + 0.5)) + " KB";
+        return bytes > 0 ? "1 KB" : "0 KB";
+    });
+}

@@ -1,0 +1,122 @@
+#include "support/scan_window.h"
+
+#include "app/app.h"
+
+#include "framework/canvas.h"
+#include "framework/date_control.h"
+#include "framework/folder_item.h"
+#include "framework/label.h"
+#include "framework/list_box.h"
+#include "framework/names.h"
+#include "framework/progress_wheel.h"
+#include "framework/push_button.h"
+#include "framework/timer.h"
+#include "main_window/file_list.h"
+#include "main_window/file_list_incremental.h"
+
+#include <fcntl.h>
+#include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+template <class T> T& Ensure(Quorvane& window, const QString& name) {
+    try {
+        return window.Control<T>(name);
+    } catch (const framework::NilObjectException&) {
+        return window.Add<T>(name);
+    }
+}
+
+void EnsureScanControls(Quorvane& window) {
+    for (const char* label :
+         {"Scanning", "lblFiles", "lblBytes", "lblTotalFiles", "lblTotalBytes", "lblFullEstimatedTime",
+          "lblIncrementalTime", "lblViewFiles", "lbltime", "lblPeriod"})
+        Ensure<framework::Label>(window, label);
+    for (const char* icon : {"viewFull", "viewIncremental"})
+        Ensure<framework::Canvas>(window, icon).setVisible(false);
+    Ensure<framework::Label>(window, "lblViewFiles").setVisible(false);
+    auto& wheel = Ensure<framework::ProgressWheel>(window, "ProgressWheel1");
+    wheel.setVisible(false);
+    wheel.setEnabled(false);
+    for (const char* timer : {"Timer1", "adtimer"})
+        Ensure<framework::Timer>(window, timer).SetEnabled(false);
+    Ensure<framework::PushButton>(window, "btnScan");
+    Ensure<framework::PushButton>(window, "btnStop");
+    Ensure<framework::DateControl>(window, "FromDate").setVisible(false);
+    Ensure<framework::DateControl>(window, "ToDate").setVisible(false);
+}
+
+} // namespace
+
+std::unique_ptr<Quorvane> NewScanWindow() {
+    auto window = std::make_unique<Quorvane>();
+    window->Layout();
+    window->CreateControls();
+    EnsureScanControls(*window);
+    window->INIFile = framework::GetFolderItem(App::AppPath + window->INIFilename);
+    window->LoadCompressionRatios();
+    return window;
+}
+
+QString LabelText(const Quorvane& window, const QString& name) {
+    return window.Control<framework::Label>(name).Text();
+}
+
+QStringList ListRows(const QString& windowName) {
+    framework::ListBox& list =
+        windowName == "FileList"
+            ? FileList::Instance().Control<framework::ListBox>("lstFiles")
+            : FileListIncremental::Instance().Control<framework::ListBox>("lstIncrementalFiles");
+    QStringList rows;
+    for (int row = 0; row < list.ListCount(); ++row)
+        rows << list.Cell(row, 0) + "|" + list.Cell(row, 1);
+    return rows;
+}
+
+FixtureTree::FixtureTree(const QString& root) : root_(framework::EncodeName(root)) {
+    if (!root_.endsWith('/'))
+        root_ += '/';
+}
+
+QString FixtureTree::Path(const QByteArray& relative) const {
+    return framework::DecodeName(root_ + relative);
+}
+
+QByteArray FixtureTree::native(const QByteArray& relative) const {
+    return root_ + relative;
+}
+
+void FixtureTree::MakeFolder(const QByteArray& relative) const {
+    QVERIFY(mkdir(native(relative).constData(), 0755) == 0);
+}
+
+void FixtureTree::MakeFile(const QByteArray& relative, qint64 length) const {
+    const int fd = open(native(relative).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    const QByteArray bytes(qsizetype(std::min<qint64>(length, 4096)), 'x');
+    // Longer files are sparse: their length is set, not written.
+    if (length <= 4096)
+        QVERIFY(write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size());
+    else
+        QVERIFY(ftruncate(fd, length) == 0);
+    close(fd);
+}
+
+void FixtureTree::MakeLink(const QByteArray& relative, const QByteArray& target) const {
+    QVERIFY(symlink(target.constData(), native(relative).constData()) == 0);
+}
+
+void FixtureTree::SetModified(const QByteArray& relative, qint64 unixSeconds) const {
+    const timespec times[2] = {{unixSeconds, 0}, {unixSeconds, 0}};
+    QVERIFY(utimensat(AT_FDCWD, native(relative).constData(), times, AT_SYMLINK_NOFOLLOW) == 0);
+}
+
+void FixtureTree::SetMode(const QByteArray& relative, unsigned mode) const {
+    QVERIFY(chmod(native(relative).constData(), mode) == 0);
+}
+
+void FixtureTree::RemoveFile(const QByteArray& relative) const {
+    QVERIFY(unlink(native(relative).constData()) == 0);
+}

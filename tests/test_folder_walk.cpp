@@ -1,0 +1,216 @@
+#include "framework/date.h"
+#include "framework/folder_item.h"
+#include "framework/label.h"
+#include "framework/list_box.h"
+#include "framework/names.h"
+#include "main_window/file_list.h"
+#include "main_window/file_list_incremental.h"
+#include "main_window/quorvane.h"
+#include "support/app_test_main.h"
+#include "support/scan_window.h"
+
+#include <QDateTime>
+#include <unistd.h>
+
+using namespace framework;
+
+namespace {
+
+TestApplication& application() {
+    return TestApplication::Current();
+}
+
+struct Selected {
+    QByteArray path; // relative to the temporary folder
+    qint64 length;
+    QString size;
+    bool daily;
+};
+
+} // namespace
+
+class FolderWalkTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir top;
+    std::unique_ptr<Quorvane> window;
+    bool readsEverything = geteuid() == 0; // the superuser reads a folder without read permission
+
+    FixtureTree tree() const { return FixtureTree(top.path()); }
+    QString path(const QByteArray& relative) const { return tree().Path(relative); }
+
+    void resetScan() {
+        window->FBFiles = window->TotalFiles = 0;
+        window->FBBytes = window->TotalBytes = window->CompressedFBytes = window->CompressedIBytes = 0;
+        FileList::Instance().Control<ListBox>("lstFiles").DeleteAllRows();
+        FileListIncremental::Instance().Control<ListBox>("lstIncrementalFiles").DeleteAllRows();
+        QFile::remove(application().Folder() + "FullEstimateResults.log");
+        QFile::remove(application().Folder() + "EstimateResults.log");
+        application().ClearErrorLog();
+        App::bStop = false;
+        for (const char* label : {"lblFiles", "lblBytes", "Scanning"})
+            window->Control<Label>(label).SetText({});
+    }
+
+    void walkTree() { window->ScanFolders(GetFolderItem(path("tree"))); }
+
+    // Rows, both logs, totals and the daily labels for the files that the walk should have selected.
+    void verifySelection(const std::vector<Selected>& expected) {
+        QStringList fullRows, dailyRows;
+        QByteArray fullLog, dailyLog;
+        double fullBytes = 0, dailyBytes = 0;
+        int64_t dailyFiles = 0;
+        for (const Selected& file : expected) {
+            const QString filePath = path(file.path);
+            const QByteArray length = QByteArray::number(file.length);
+            fullRows << filePath + "|" + file.size;
+            fullLog += length + "    " + EncodeName(filePath) + "\n";
+            fullBytes += double(file.length);
+            if (!file.daily)
+                continue;
+            dailyRows << filePath + "|" + file.size;
+            dailyLog += length + "     " + EncodeName(filePath) + "\n";
+            dailyBytes += double(file.length);
+            ++dailyFiles;
+        }
+        QCOMPARE(ListRows("FileList"), fullRows);
+        QCOMPARE(ListRows("FileListIncremental"), dailyRows);
+        QCOMPARE(application().ReadFile("FullEstimateResults.log"), fullLog);
+        QCOMPARE(application().ReadFile("EstimateResults.log"), dailyLog);
+        QCOMPARE(window->FBFiles, int64_t(expected.size()));
+        QCOMPARE(window->FBBytes, fullBytes);
+        QCOMPARE(window->TotalFiles, dailyFiles);
+        QCOMPARE(window->TotalBytes, dailyBytes);
+        QCOMPARE(LabelText(*window, "lblFiles"), dailyFiles ? QString::number(dailyFiles) : QString());
+        QCOMPARE(LabelText(*window, "lblBytes"), dailyFiles ? Quorvane::ConvFileSize(dailyBytes) : QString());
+    }
+
+  private slots:
+    void initTestCase() {
+        window = NewScanWindow();
+        const FixtureTree t = tree();
+        t.MakeFolder("tree");
+        t.MakeFolder("outside");
+        t.MakeFile("outside/out.txt", 30);
+        t.MakeFile("tree/.hidden", 10);
+        t.MakeFile("tree/a.txt", 100);
+        t.MakeFile("tree/caf\xe9.txt", 20);
+        t.MakeLink("tree/dangling", "missing-target");
+        t.MakeLink("tree/elsewhere", EncodeName(path("outside")));
+        t.MakeFile("tree/locked.doc", 1000);
+        t.SetMode("tree/locked.doc", 0444);
+        t.SetModified("tree/locked.doc", 978307200); // 2001: outside the daily-backup period
+        t.MakeLink("tree/loop", ".");
+        t.MakeFile("tree/sparse.bin", 5368709120LL);
+        t.MakeFolder("tree/sub");
+        t.MakeLink("tree/sub/uplink", "..");
+        t.MakeFolder("tree/sub/deeper");
+        t.MakeFile("tree/sub/deeper/file.txt", 40);
+        t.MakeFolder("tree/unreadable");
+        t.MakeFile("tree/unreadable/secret.txt", 60);
+        t.SetMode("tree/unreadable", 0);
+        t.MakeFile("tree/with blank.txt", 50);
+        t.MakeFolder("tree/x.app");
+        t.MakeFile("tree/x.app/inner.txt", 70);
+
+        const double now = Now();
+        App::d1 = now - 86400;
+        App::d2 = now + 86400;
+        App::bListDisplay = false;
+    }
+
+    void cleanupTestCase() {
+        tree().SetMode("tree/unreadable", 0755);
+        tree().RemoveFile("tree/caf\xe9.txt");
+    }
+
+    void init() { resetScan(); }
+
+    void everyKindOfEntry() {
+        walkTree();
+        std::vector<Selected> expected = {
+            {"tree/.hidden", 10, "1 KB", true},
+            {"tree/a.txt", 100, "1 KB", true},
+            {"tree/caf\xe9.txt", 20, "1 KB", true},
+            {"outside/out.txt", 30, "1 KB", true},
+            {"tree/locked.doc", 1000, "1 KB", false},
+            {"tree/sparse.bin", 5368709120LL, "5368709 KB", true},
+            {"tree/sub/deeper/file.txt", 40, "1 KB", true},
+        };
+        if (readsEverything)
+            expected.push_back({"tree/unreadable/secret.txt", 60, "1 KB", true});
+        expected.push_back({"tree/with blank.txt", 50, "1 KB", true});
+        expected.push_back({"tree/x.app/", 0, "0 KB", true});
+        verifySelection(expected);
+        QCOMPARE(LabelText(*window, "Scanning"), QString("Scanning....please wait"));
+
+        // The dangling alias ends only its own walk; the cycles back into the tree leave no line.
+        const QStringList errors = application().ErrorLogTexts();
+        QCOMPARE(errors.size(), readsEverything ? 1 : 2);
+        QVERIFY(errors[0].startsWith("[RuntimeException] : Error (2)"));
+        QVERIFY(errors[0].endsWith(path("tree/dangling") + ": No such file or directory in ScanFolders()"));
+        if (!readsEverything)
+            QVERIFY(errors[1].endsWith(" in ScanFolders()"));
+        QVERIFY(!FileList::Instance().isVisible());
+        QVERIFY(!FileListIncremental::Instance().isVisible());
+    }
+
+    void limitsAndPatterns() {
+        window->ExcludeHidden = true;
+        window->ExcludeReadOnly = true;
+        window->MaxFileSize = 1e9;
+        window->ExcludeFolders = {"sub"};
+        window->ExcludeFiles = {"*.app"};
+        walkTree();
+        std::vector<Selected> expected = {
+            {"tree/a.txt", 100, "1 KB", true},
+            {"tree/caf\xe9.txt", 20, "1 KB", true},
+            {"outside/out.txt", 30, "1 KB", true},
+        };
+        if (readsEverything)
+            expected.push_back({"tree/unreadable/secret.txt", 60, "1 KB", true});
+        expected.push_back({"tree/with blank.txt", 50, "1 KB", true});
+        verifySelection(expected);
+
+        // Only folders with a component "sub" are walked below the tree; the tree's own files and the
+        // application, which is handled as a file, are selected as before.
+        resetScan();
+        window->ExcludeFolders.clear();
+        window->ExcludeFiles.clear();
+        window->IncludeFolders = {"sub"};
+        walkTree();
+        verifySelection({
+            {"tree/a.txt", 100, "1 KB", true},
+            {"tree/caf\xe9.txt", 20, "1 KB", true},
+            {"tree/sub/deeper/file.txt", 40, "1 KB", true},
+            {"tree/with blank.txt", 50, "1 KB", true},
+            {"tree/x.app/", 0, "0 KB", true},
+        });
+
+        window->IncludeFolders.clear();
+        window->ExcludeHidden = window->ExcludeReadOnly = false;
+        window->MaxFileSize = 0;
+    }
+
+    void aStopRequestEndsTheWalk() {
+        window->Control<Label>("Scanning").SetText("before");
+        App::bStop = true;
+        walkTree();
+        verifySelection({});
+        QCOMPARE(LabelText(*window, "Scanning"), QString("before"));
+        App::bStop = false;
+    }
+
+    void unwritableLogsAreNoError() {
+        const QString folder = application().Folder();
+        QVERIFY(QDir().mkdir(folder + "FullEstimateResults.log")); // a folder where the log would go
+        window->ScanFolders(GetFolderItem(path("outside")));
+        QCOMPARE(ListRows("FileList"), QStringList(path("outside/out.txt") + "|1 KB"));
+        QCOMPARE(window->FBFiles, int64_t(1));
+        QCOMPARE(application().ErrorLogTexts(), QStringList());
+        QVERIFY(QDir().rmdir(folder + "FullEstimateResults.log"));
+    }
+};
+
+QUORVANE_TEST_MAIN(FolderWalkTest)
+#include "test_folder_walk.moc"
