@@ -7,7 +7,8 @@ namespace {
 
 // One result log, kept open between lines. Each line is flushed before the next, and the log is opened
 // again whenever the file under its name is no longer the one open (deleted at the start of a scan,
-// replaced, or another application folder), so a line always lands in the file that the name denotes.
+// replaced, or another application folder), so a line always lands in the file that the name denotes. The
+// open file keeps its inode number taken, so a file made under the same name has another one.
 class ResultLog {
   public:
     explicit ResultLog(QString name) : name_(std::move(name)) {}
@@ -15,10 +16,11 @@ class ResultLog {
     void Append(const QString& line) {
         try {
             const framework::FolderItemPtr file = framework::GetFolderItem(name_, false);
-            if (!stream_ || !IsOpenFile(*file)) {
+            const QByteArray path = file->NativePath();
+            if (!stream_ || path != path_ || file->Inode() != inode_) {
                 stream_.reset();
                 stream_ = framework::TextOutputStream::Append(file);
-                device_ = file->VolumeReference();
+                path_ = path;
                 inode_ = file->Inode();
             }
             stream_->WriteLine(line);
@@ -30,13 +32,9 @@ class ResultLog {
     }
 
   private:
-    bool IsOpenFile(const framework::FolderItem& file) const {
-        return file.Exists() && file.VolumeReference() == device_ && file.Inode() == inode_;
-    }
-
     QString name_;
+    QByteArray path_;
     framework::TextOutputStreamPtr stream_;
-    uint64_t device_ = 0;
     uint64_t inode_ = 0;
 };
 

@@ -144,5 +144,19 @@ class Quorvane : public framework::Window {
 
     bool OnWalkChain(const framework::FolderItem& folder) const;
 
+    // The scan driver's steps: each scan step returns false when a stop request ends the scan.
+    void PrepareScan();
+    bool ScanSpecialFolderRoots();
+    bool ScanVolumeRoots();
+    bool ScanRoot(const framework::FolderItemPtr& root, RootKind kind);
+    void CompleteScan();
+    void StopScan();
+    // Disables and hides the busy indicator and switches the elapsed-time tick off.
+    void EndScanDisplay();
+    void ShowFinalPage();
+
+    // True while btnScan_Action runs: a click on Start meanwhile is ignored.
+    bool scanRunning = false;
+
     std::vector<std::pair<uint64_t, uint64_t>> walkChain;
 };

@@ -1,0 +1,110 @@
+// Times a full scan of a folder tree through the real engine and its windows, and reports the scan's memory:
+//   scan_driver make TREE   makes the synthetic tree (FOLDERS folders of FILES files each, a few symlinks)
+//   scan_driver scan TREE   scans it and prints seconds, rows, peak RSS and bytes per listed row
+#include "framework/date.h"
+#include "framework/folder_item.h"
+#include "framework/list_box.h"
+#include "main_window/file_list.h"
+#include "main_window/file_list_incremental.h"
+#include "main_window/quorvane.h"
+#include "support/app_test_main.h"
+#include "support/scan_window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int topFolders = 200;
+constexpr int subFolders = 100; // 20,000 folders in all
+constexpr int filesPerFolder = 10;
+
+long PeakRssKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long CurrentRssKilobytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = fopen("/proc/self/statm", "r")) {
+        if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+int MakeTree(const QByteArray& root) {
+    const char* extensions[] = {".txt", ".doc", ".jpg", ".zip", ".dat", ".log", ".mp3", ""};
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> sizes(0, 200000);
+    mkdir(root.constData(), 0755);
+    for (int top = 0; top < topFolders; ++top) {
+        const QByteArray topPath = root + "/dir" + QByteArray::number(top);
+        mkdir(topPath.constData(), 0755);
+        for (int sub = 0; sub < subFolders; ++sub) {
+            const QByteArray folder = topPath + "/sub" + QByteArray::number(sub);
+            mkdir(folder.constData(), 0755);
+            for (int file = 0; file < filesPerFolder; ++file) {
+                const QByteArray name =
+                    folder + "/file" + QByteArray::number(file) + extensions[(top + sub + file) % 8];
+                const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (fd < 0 || ftruncate(fd, sizes(random)) != 0)
+                    return 1;
+                close(fd);
+            }
+        }
+        // A few symlinks: one to a file, one back up the tree (a cycle the walk skips).
+        symlink("sub0/file0.txt", (topPath + "/link.txt").constData());
+        symlink("..", (topPath + "/sub1/up").constData());
+    }
+    return 0;
+}
+
+int ScanTree(const QString& root) {
+    // The settings file as the program ships it: the estimate reads its compression factor for every file.
+    QFile::copy(QUORVANE_SOURCE_DIR "/resources/quorvane.ini", App::AppPath + "quorvane.ini");
+    const auto window = NewScanWindow();
+    App::d1 = framework::Now() - 86400 * 365.0;
+    App::d2 = framework::Now() + 86400;
+    // The list windows exist before the scan, as the scan driver's set-up makes them.
+    FileList::Instance();
+    FileListIncremental::Instance();
+    const long before = CurrentRssKilobytes();
+
+    const auto start = std::chrono::steady_clock::now();
+    window->ScanFolders(framework::GetFolderItem(root));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    auto& full = FileList::Instance().Control<framework::ListBox>("lstFiles");
+    auto& daily = FileListIncremental::Instance().Control<framework::ListBox>("lstIncrementalFiles");
+    const long rows = full.ListCount() + daily.ListCount();
+    double pathBytes = 0;
+    for (int row = 0; row < full.ListCount(); ++row)
+        pathBytes += double(full.Cell(row, 0).toUtf8().size());
+    pathBytes *= double(rows) / std::max(1, full.ListCount());
+    const double growth = double(PeakRssKilobytes() - before) * 1024;
+    std::printf("scan_seconds %.3f\nrows %ld\npeak_rss_kb %ld\nbytes_per_row_beyond_path %.1f\n", seconds,
+                rows, PeakRssKilobytes(), rows ? (growth - pathBytes) / double(rows) : 0.0);
+    return rows > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3)
+        return 2;
+    const QByteArray command = argv[1];
+    if (command == "make")
+        return MakeTree(argv[2]);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApplication(argc, argv);
+    TestApplication application;
+    return command == "scan" ? ScanTree(QString::fromLocal8Bit(argv[2])) : 2;
+}

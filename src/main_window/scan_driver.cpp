@@ -1,0 +1,156 @@
+#include "app/guard.h"
+#include "framework/canvas.h"
+#include "framework/date.h"
+#include "framework/date_control.h"
+#include "framework/folder_item.h"
+#include "framework/label.h"
+#include "framework/list_box.h"
+#include "framework/progress_wheel.h"
+#include "framework/push_button.h"
+#include "framework/ticks.h"
+#include "framework/timer.h"
+#include "framework/volumes.h"
+#include "framework/web_view.h"
+#include "main_window/file_list.h"
+#include "main_window/file_list_incremental.h"
+#include "main_window/quorvane.h"
+
+using framework::Label;
+
+namespace {
+
+// The address of a page of the rotation: the page base, "/" unless it ends with one, "PAGE", the number,
+// ".HTM".
+QString PageAddress(const QString& base, int32_t index) {
+    return base + (base.endsWith('/') ? "" : "/") + "PAGE" + QString::number(index) + ".HTM";
+}
+
+void ClearRow(Quorvane& window, const QString& name) {
+    window.Control<Label>(name).SetText("0");
+}
+
+} // namespace
+
+void Quorvane::btnScan_Action() {
+    // A nested scan would mix its totals, lists and logs into the running one.
+    if (scanRunning)
+        return;
+    const struct Running {
+        bool& flag;
+        explicit Running(bool& running) : flag(running) { flag = true; }
+        ~Running() { flag = false; }
+    } running(scanRunning);
+    try {
+        PrepareScan();
+        const bool completed = IncludeVirtual.isEmpty() ? ScanVolumeRoots() : ScanSpecialFolderRoots();
+        if (completed)
+            CompleteScan();
+        else
+            StopScan();
+    } catch (const framework::RuntimeException& error) {
+        App::Get().GetErrorInfo(error, sErrordesc);
+        App::WriteLog(sErrordesc + " in Scanning()");
+        // The scan has ended: the window must not go on showing a running one.
+        Guarded(sErrordesc, "Scanning", [&] { EndScanDisplay(); });
+    }
+}
+
+void Quorvane::PrepareScan() {
+    for (const char* log : {"EstimateResults.log", "FullEstimateResults.log"}) {
+        const framework::FolderItemPtr file = framework::GetFolderItem(log);
+        if (framework::Deref(file).Exists())
+            file->Delete();
+    }
+    App::bStop = false;
+    Control<framework::PushButton>("btnStop").setEnabled(true);
+    begin = framework::Ticks();
+    Control<framework::Timer>("Timer1").SetEnabled(true);
+    auto& adtimer = Control<framework::Timer>("adtimer");
+    if (!adlink.isEmpty() && !adtimer.Enabled()) {
+        adindex = 0;
+        Control<framework::WebView>("AdViewer").LoadURL(PageAddress(adlink, adindex));
+        adtimer.SetEnabled(true);
+        adindex = 1;
+        adtimer.SetPeriod(adInterval);
+    }
+    LoadScanOptions(INIFile);
+
+    FBFiles = 0;
+    FBBytes = 0;
+    TotalBytes = 0;
+    TotalFiles = 0;
+    CompressedFBytes = 0;
+    CompressedIBytes = 0;
+    for (const char* label : {"lblFiles", "lblBytes", "lblTotalFiles", "lblTotalBytes"})
+        ClearRow(*this, label);
+    Control<Label>("lblFullEstimatedTime").SetText({});
+    Control<Label>("lblIncrementalTime").SetText({});
+    Control<Label>("lblViewFiles").setVisible(false);
+    Control<framework::Canvas>("viewFull").setVisible(false);
+    Control<framework::Canvas>("viewIncremental").setVisible(false);
+
+    // Before the lists are reached, so that a list window made now stays hidden.
+    App::bListDisplay = false;
+    FileList::Instance().Control<framework::ListBox>("lstFiles").DeleteAllRows();
+    FileListIncremental::Instance().Control<framework::ListBox>("lstIncrementalFiles").DeleteAllRows();
+
+    const framework::Date from(App::d1);
+    const framework::Date to(App::d2);
+    auto& toDate = Control<framework::DateControl>("ToDate");
+    toDate.SetDay(to.Day());
+    toDate.SetMonth(to.Month());
+    toDate.SetYear(to.Year());
+    auto& fromDate = Control<framework::DateControl>("FromDate");
+    fromDate.SetDay(from.Day());
+    fromDate.SetMonth(from.Month());
+    fromDate.SetYear(from.Year());
+    Control<Label>("lblPeriod")
+        .SetText("(Period: " + fromDate.Value().ShortDate() + " - " + toDate.Value().ShortDate() + " )");
+
+    auto& wheel = Control<framework::ProgressWheel>("ProgressWheel1");
+    wheel.setVisible(true);
+    wheel.setEnabled(true);
+}
+
+bool Quorvane::ScanSpecialFolderRoots() {
+    for (qsizetype i = 0; i < IncludeVirtual.size(); ++i) {
+        const framework::FolderItemPtr root =
+            framework::GetFolderItemAtPath(VirtualInclusionsEquivalent(IncludeVirtual[i]), false);
+        if (!framework::Deref(root).Exists())
+            continue;
+        framework::Application::DoEvents(-1);
+        if (!ScanRoot(root, RootKind::SpecialFolder))
+            return false;
+    }
+    return true;
+}
+
+bool Quorvane::ScanVolumeRoots() {
+    const int count = framework::VolumeCount();
+    for (int i = 0; i < count; ++i) {
+        const QString rootPath = framework::Deref(framework::Volume(i)).AbsolutePath();
+        if (App::IsLocalDrive(rootPath)) {
+            if (ScanLocalDrives &&
+                !ScanRoot(framework::GetFolderItemAtPath(rootPath, false), RootKind::Volume))
+                return false;
+            continue;
+        }
+        if (App::bStop)
+            return false;
+        if (App::IsNetworkDrive(rootPath) && ScanMappedDrives &&
+            !ScanRoot(framework::GetFolderItemAtPath(rootPath, false), RootKind::Volume))
+            return false;
+    }
+    return true;
+}
+
+// The entry rule's root variant on every direct entry of the root; below it the folder walk takes over. The
+// root stays on the walk chain, so an alias back to it is not followed.
+bool Quorvane::ScanRoot(const framework::FolderItemPtr& root, RootKind kind) {
+    framework::FolderItem& folder = framework::Deref(root);
+    const WalkChainLink link(*this, folder);
+    for (int64_t k = 1; k <= folder.Count(); ++k)
+        if (!ScanRootEntry(folder.Item(int(k)), kind))
+            return false;
+    return true;
+}

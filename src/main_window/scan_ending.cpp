@@ -1,0 +1,43 @@
+#include "app/app.h"
+#include "framework/canvas.h"
+#include "framework/label.h"
+#include "framework/progress_wheel.h"
+#include "framework/timer.h"
+#include "framework/web_view.h"
+#include "main_window/quorvane.h"
+
+using framework::Label;
+
+void Quorvane::EndScanDisplay() {
+    auto& wheel = Control<framework::ProgressWheel>("ProgressWheel1");
+    wheel.setEnabled(false);
+    wheel.setVisible(false);
+    Control<framework::Timer>("Timer1").SetEnabled(false);
+}
+
+void Quorvane::CompleteScan() {
+    Control<Label>("lblTotalFiles").SetText(QString::number(FBFiles));
+    Control<Label>("lblTotalBytes").SetText(ConvFileSize(FBBytes));
+    EndScanDisplay();
+    EstimateTime();
+    Control<Label>("Scanning").SetText("Estimate Completed");
+    Control<Label>("lblViewFiles").setVisible(true);
+    Control<framework::Canvas>("viewFull").setVisible(true);
+    Control<framework::Canvas>("viewIncremental").setVisible(true);
+    App::bListDisplay = true;
+    ShowFinalPage();
+}
+
+void Quorvane::StopScan() {
+    Control<Label>("Scanning").SetText("Stopped");
+    EndScanDisplay();
+    App::bListDisplay = false;
+    ShowFinalPage();
+}
+
+void Quorvane::ShowFinalPage() {
+    if (finalpageURL.isEmpty())
+        return;
+    Control<framework::Timer>("adtimer").SetEnabled(false);
+    Control<framework::WebView>("AdViewer").LoadURL(finalpageURL);
+}
