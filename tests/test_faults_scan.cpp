@@ -1,6 +1,10 @@
+#include "framework/date.h"
 #include "framework/folder_item.h"
+#include "framework/label.h"
 #include "framework/list_box.h"
 #include "framework/names.h"
+#include "framework/progress_wheel.h"
+#include "framework/timer.h"
 #include "main_window/file_list.h"
 #include "main_window/file_list_incremental.h"
 #include "main_window/quorvane.h"
@@ -86,20 +90,27 @@ class ScanFaultsTest : public QObject {
         QCOMPARE(window->TotalBytes, double(std::accumulate(daily.begin(), daily.end(), qint64(0))));
     }
 
-    // Walks the folder with a zero timer running: the step runs at the walk's hand-overs of events.
+    // Walks the folder, or runs a whole scan when none is given, with a zero timer running: the step runs
+    // at the hand-overs of events.
     void walkWhile(const QByteArray& folder, const std::function<void()>& step) {
         QTimer timer;
         timer.setInterval(0);
         QObject::connect(&timer, &QTimer::timeout, step);
         timer.start();
-        window->ScanFolders(GetFolderItem(path(folder)));
+        if (folder.isEmpty())
+            window->btnScan_Action();
+        else
+            window->ScanFolders(GetFolderItem(path(folder)));
     }
 
   private slots:
     void initTestCase() {
+        // "my documents" is the folder Documents of this home.
+        qputenv("HOME", top.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", path(".config").toUtf8());
         window = NewScanWindow();
         App::d1 = 0;
-        App::d2 = 1e12;
+        App::d2 = Now() + 86400;
         App::bListDisplay = false;
     }
 
@@ -200,6 +211,59 @@ class ScanFaultsTest : public QObject {
         QCOMPARE(log.size(), 1);
         QVERIFY2(log.first().contains("Permission denied") && log.first().endsWith(" in ScanFolders()"),
                  qPrintable(log.first()));
+    }
+
+    // A whole scan of the special folder "my documents", with a zero timer running during its hand-overs:
+    // a folder below the scan root vanishes while it is walked, and the scan completes; the scan root itself
+    // vanishes, and the scan ends on its error path, logged, without its estimates; the busy indicator and
+    // the elapsed-time timer stop either way, and the next scan completes.
+    void foldersVanishDuringAWholeScan_data() {
+        QTest::addColumn<QByteArray>("removed");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("logSuffixes");
+        QTest::newRow("below the scan root")
+            << QByteArray("Documents/sub") << "Estimate Completed" << QStringList(" in ScanFolders()");
+        // The walk was inside the root's folder "sub": that walk fails first, then the root's own loop.
+        QTest::newRow("the scan root") << QByteArray("Documents") << "Scanning....please wait"
+                                       << QStringList({" in ScanFolders()", " in Scanning()"});
+    }
+
+    void foldersVanishDuringAWholeScan() {
+        QFETCH(QByteArray, removed);
+        QFETCH(QString, status);
+        QFETCH(QStringList, logSuffixes);
+        const FixtureTree t = tree();
+        t.MakeFolder("Documents");
+        t.MakeFile("Documents/a.txt", 10);
+        t.MakeFolder("Documents/sub");
+        for (int index = 0; index < 20; ++index)
+            t.MakeFile("Documents/sub/file" + QByteArray::number(index), 20);
+        t.MakeFile("Documents/z.txt", 30);
+        application().WriteFile("quorvane.ini", "[scan]\nincludevirtualfolders = my documents\n");
+        bool done = false;
+        walkWhile({}, [&] {
+            if (done || window->FBFiles < 5)
+                return;
+            done = true;
+            QVERIFY(QDir(path(removed)).removeRecursively());
+        });
+        QVERIFY(done);
+        verifyRowsTotalsAndLogsAgree();
+        QCOMPARE(LabelText(*window, "Scanning"), status);
+        QVERIFY(!window->Control<Timer>("Timer1").Enabled());
+        QVERIFY(!window->Control<ProgressWheel>("ProgressWheel1").isVisibleTo(window.get()));
+        const QStringList log = application().ErrorLogTexts();
+        QCOMPARE(log.size(), logSuffixes.size());
+        for (qsizetype index = 0; index < log.size(); ++index)
+            QVERIFY2(log[index].contains(path(removed)) && log[index].endsWith(logSuffixes[index]),
+                     qPrintable(log[index]));
+
+        // The program goes on: the next scan of what is left completes.
+        QVERIFY(QDir().mkpath(path("Documents")));
+        window->btnScan_Action();
+        QCOMPARE(LabelText(*window, "Scanning"), QString("Estimate Completed"));
+        QVERIFY(!window->Control<Timer>("Timer1").Enabled());
+        QVERIFY(QDir(path("Documents")).removeRecursively());
     }
 
     // The application folder lies on a small disk that fills while the result logs are written: the walk
