@@ -2,17 +2,24 @@
 #include "app/file_types.h"
 #include "main_window/quorvane.h"
 
+#include <memory>
 #include <QApplication>
 #include <unistd.h>
 
 namespace {
 
-void Startup(App& app) {
+// Registers the file type, makes the application object with its menu handler and opens the main window,
+// whose Open handler runs the rest of the start-up.
+std::unique_ptr<App> Startup() {
     FileTypes1::Initialize();
-    app.AddMenuHandler("OptionsEditOptions", [&app] { return app.OptionsEditOptions_Action(); });
+    auto app = std::make_unique<App>();
+    App& application = *app;
+    application.AddMenuHandler("OptionsEditOptions",
+                               [&application] { return application.OptionsEditOptions_Action(); });
     // The application's Open event comes first, so the main window finds App.AppPath set.
-    app.Open();
+    application.Open();
     Quorvane::Instance();
+    return app;
 }
 
 } // namespace
@@ -23,7 +30,6 @@ int main(int argc, char** argv) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qtApplication(argc, argv);
-    App app;
-    Startup(app);
-    return app.Run();
+    const std::unique_ptr<App> app = Startup();
+    return app->Run();
 }

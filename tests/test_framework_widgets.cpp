@@ -351,7 +351,7 @@ class TestFrameworkWidgets : public QObject {
         label.SetTextSize(12);
         label.SetBold(true);
         label.SetItalic(true);
-        QCOMPARE(label.font().pointSizeF(), 12.0);
+        QCOMPARE(label.font().pixelSize(), 12);
         QVERIFY(label.font().bold() && label.font().italic());
         label.SetTextAlign(TextAlign::Right);
         QVERIFY(label.alignment() & Qt::AlignRight);

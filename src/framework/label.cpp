@@ -82,7 +82,7 @@ void Label::SetTextFont(const QString& name) {
 void Label::applyFont() {
     QFont font = BaseFont(textFont_);
     if (textSize_ > 0)
-        font.setPointSizeF(textSize_);
+        font.setPixelSize(qRound(textSize_));
     font.setBold(bold_);
     font.setItalic(italic_);
     setFont(font);

@@ -1,7 +1,7 @@
 #include "main_window/quorvane.h"
 
+#include "app/app.h"
 #include "app/service_endpoints.h"
-#include "framework/http_socket.h"
 
 Quorvane::Quorvane() : helplink(ServiceEndpoints::HelpPage()) {}
 
@@ -11,18 +11,28 @@ Quorvane& Quorvane::Instance() {
 
 void Quorvane::Layout() {
     SetTitle("Online Backup Quorvane");
+    SetWidth(676);
+    SetHeight(480);
+    SetMinSize(64, 64);
+    SetMaxSize(32000, 32000);
+    SetPlacement(framework::PlacementKind::MainScreen);
+    SetFrame(framework::FrameKind::Document);
+    SetVisibleAtCreation(true);
+    SetResizeable(false);
+    SetCloseButton(true);
+    SetMinimizeButton(true);
+    SetMaximizeButton(false);
+    SetMenuBarVisible(true);
+    SetHasBackColor(true);
+    SetBackColor(Qt::white);
 }
 
 void Quorvane::CreateControls() {
     CreateControls0();
 }
 
-void Quorvane::CreateControls0() {
-    Add<framework::HttpSocket>("http");
-}
-
-void Quorvane::Event_Open() {}
-
+// The file-list windows close instead of hiding from now on; the main window's close is never refused.
 bool Quorvane::Event_CancelClose(bool) {
+    App::appClosing = true;
     return false;
 }

@@ -67,6 +67,11 @@ class Quorvane : public framework::Window {
     void Event_Open() override;
     bool Event_CancelClose(bool appQuitting) override;
 
+    // Writes the measured upload speed, App.upSpeed, into lblAverageSpeed.
+    void ShowUploadSpeed();
+    // Loads page 0 into AdViewer and starts adtimer, which loads the following pages.
+    void StartPageRotation();
+
     // Control handlers.
     void Canvas1_Open();
     void AdViewer_Error(int32_t code, const QString& message);
@@ -134,6 +139,14 @@ class Quorvane : public framework::Window {
     };
 
     void CreateControls0();
+    void CreatePagePanelControls();
+    void CreateResultControls();
+    void CreateCommandControls();
+    // The address of page n of the web page panel under adlink.
+    QString PageAddress(int32_t page) const;
+    void SetDailyBackupPeriod();
+    void ReadSpeedTestSize();
+    void ReadPageTime();
 
     // The entry rule for one entry; false when a stop request ends the walk of the folder (or the scan).
     bool EntryRule(const framework::FolderItemPtr& entry, EntryPlace place);

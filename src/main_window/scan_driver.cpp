@@ -10,7 +10,6 @@
 #include "framework/ticks.h"
 #include "framework/timer.h"
 #include "framework/volumes.h"
-#include "framework/web_view.h"
 #include "main_window/file_list.h"
 #include "main_window/file_list_incremental.h"
 #include "main_window/quorvane.h"
@@ -18,12 +17,6 @@
 using framework::Label;
 
 namespace {
-
-// The address of a page of the rotation: the page base, "/" unless it ends with one, "PAGE", the number,
-// ".HTM".
-QString PageAddress(const QString& base, int32_t index) {
-    return base + (base.endsWith('/') ? "" : "/") + "PAGE" + QString::number(index) + ".HTM";
-}
 
 void ClearRow(Quorvane& window, const QString& name) {
     window.Control<Label>(name).SetText("0");
@@ -65,14 +58,8 @@ void Quorvane::PrepareScan() {
     Control<framework::PushButton>("btnStop").setEnabled(true);
     begin = framework::Ticks();
     Control<framework::Timer>("Timer1").SetEnabled(true);
-    auto& adtimer = Control<framework::Timer>("adtimer");
-    if (!adlink.isEmpty() && !adtimer.Enabled()) {
-        adindex = 0;
-        Control<framework::WebView>("AdViewer").LoadURL(PageAddress(adlink, adindex));
-        adtimer.SetEnabled(true);
-        adindex = 1;
-        adtimer.SetPeriod(adInterval);
-    }
+    if (!adlink.isEmpty() && !Control<framework::Timer>("adtimer").Enabled())
+        StartPageRotation();
     LoadScanOptions(INIFile);
 
     FBFiles = 0;

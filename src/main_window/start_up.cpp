@@ -1,0 +1,111 @@
+#include "app/app.h"
+#include "app/guard.h"
+#include "app/service_endpoints.h"
+#include "framework/date.h"
+#include "framework/date_control.h"
+#include "framework/folder_item.h"
+#include "framework/label.h"
+#include "framework/numbers.h"
+#include "framework/progress_wheel.h"
+#include "framework/push_button.h"
+#include "framework/seams.h"
+#include "framework/timer.h"
+#include "main_window/quorvane.h"
+#include "speed_test/speed_test.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double DailyPeriodSeconds = 172800;
+constexpr double BytesPerKilobyte = 1024;
+constexpr double DefaultTestSize = 102400;
+constexpr int32_t DefaultPageTime = 10000;
+constexpr int64_t MillisecondsPerSecond = 1000;
+constexpr double BytesPerMegabyte = 1048576;
+constexpr int ExportButtonWidth = 115;
+
+// A number as a 32-bit integer: cut towards zero and held within the type's range.
+int32_t ToInt32(double value) {
+    constexpr double lowest = std::numeric_limits<int32_t>::min();
+    constexpr double highest = std::numeric_limits<int32_t>::max();
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(std::trunc(value), lowest, highest));
+}
+
+} // namespace
+
+void Quorvane::Event_Open() {
+    Guarded(sErrordesc, "Quorvane_Open", [&] {
+        Control<framework::Timer>("Timer1").SetEnabled(false);
+        Control<framework::Timer>("adtimer").SetEnabled(false);
+        auto& exportButton = Control<framework::PushButton>("btnExport");
+        exportButton.resize(ExportButtonWidth, exportButton.height());
+        INIFile = framework::GetFolderItem(App::AppPath + INIFilename);
+        if (!framework::Deref(INIFile).Exists()) {
+            SetMouseCursor(framework::Cursor::Wait);
+            const bool downloaded = DownloadINI();
+            SetMouseCursor(framework::Cursor::Arrow);
+            if (!downloaded) {
+                framework::GetSeams().MsgBox("Failure to download setup file. Quitting...");
+                App::Get().Quit(0);
+            }
+        }
+        auto& wheel = Control<framework::ProgressWheel>("ProgressWheel1");
+        wheel.setEnabled(false);
+        wheel.setVisible(false);
+        SetDailyBackupPeriod();
+        adlink = ServiceEndpoints::PageBase();
+        finalpageURL = ServiceEndpoints::FinalPage();
+        ReadSpeedTestSize();
+        ReadPageTime();
+        if (adlink.isEmpty())
+            Control<framework::Timer>("adtimer").SetEnabled(false);
+        else
+            StartPageRotation();
+        LoadCompressionRatios();
+        SpeedTest::Instance().ShowModal();
+        ShowUploadSpeed();
+    });
+}
+
+// ToDate keeps the whole current date-time; FromDate takes the calendar date of two days earlier.
+void Quorvane::SetDailyBackupPeriod() {
+    framework::Date working;
+    auto& toDate = Control<framework::DateControl>("ToDate");
+    auto& fromDate = Control<framework::DateControl>("FromDate");
+    toDate.SetValue(working);
+    working.SetTotalSeconds(working.TotalSeconds() - DailyPeriodSeconds);
+    fromDate.SetDay(working.Day());
+    fromDate.SetMonth(working.Month());
+    fromDate.SetYear(working.Year());
+    App::d1 = fromDate.DateValue();
+    App::d2 = toDate.DateValue();
+}
+
+// The key is in kilobytes; a value that reads as 0 gives the built-in size.
+void Quorvane::ReadSpeedTestSize() {
+    const double kilobytes = framework::Val(ReadINI(INIFile, "scan", "testsize", "100"));
+    App::testsize = kilobytes == 0 ? DefaultTestSize : kilobytes * BytesPerKilobyte;
+}
+
+// The key is in seconds, except the default 10000, which older settings files give in milliseconds.
+void Quorvane::ReadPageTime() {
+    const int32_t pageTime = ToInt32(framework::Val(ReadINI(INIFile, "scan", "pagetime", "10000")));
+    if (pageTime == 0)
+        adInterval = DefaultPageTime;
+    else if (pageTime == DefaultPageTime)
+        adInterval = pageTime;
+    else
+        adInterval = ToInt32(static_cast<double>(int64_t{pageTime} * MillisecondsPerSecond));
+}
+
+void Quorvane::ShowUploadSpeed() {
+    const QString text = App::upSpeed > BytesPerMegabyte
+                             ? framework::Format(App::upSpeed / BytesPerMegabyte * 8, "#.##") + " Mb/sec"
+                             : framework::Format(App::upSpeed / BytesPerKilobyte * 8, "#.##") + " Kb/sec";
+    Control<framework::Label>("lblAverageSpeed").SetText(text);
+}
