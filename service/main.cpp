@@ -12,8 +12,8 @@ namespace {
 
 // Starts the HTTP side and gives its port, or 0 when it cannot listen.
 quint16 ListenHttp(const ServiceOptions& options, QObject* parent) {
-    if (options.stall) {
-        auto* server = new StallServer(parent);
+    if (options.stall || options.reset) {
+        auto* server = new StallServer(options.reset, parent);
         return server->listen(QHostAddress::LocalHost, options.httpPort) ? server->serverPort() : 0;
     }
     auto* server = new FileServer(options.root, options.iniStatus, parent);

@@ -43,6 +43,7 @@ std::optional<ServiceOptions> ParseServiceOptions(const QStringList& arguments) 
     const QCommandLineOption root("root", "Folder whose quorvane/ tree is served.", "dir",
                                   QUORVANE_SERVICE_ROOT);
     const QCommandLineOption stall("stall", "Answer HTTP requests in part and never finish.");
+    const QCommandLineOption reset("reset", "Answer HTTP requests in part, then reset the connection.");
     const QCommandLineOption record("record", "Keep the bytes of every upload in a file in this folder.",
                                     "dir");
 
@@ -53,6 +54,7 @@ std::optional<ServiceOptions> ParseServiceOptions(const QStringList& arguments) 
         parser.addOption(number->option);
     parser.addOption(root);
     parser.addOption(stall);
+    parser.addOption(reset);
     parser.addOption(record);
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "quorvane-service: %s\n%s", qPrintable(parser.errorText()),
@@ -76,6 +78,7 @@ std::optional<ServiceOptions> ParseServiceOptions(const QStringList& arguments) 
     options.rate = bytesPerSecond.value_or(0);
     options.root = parser.value(root);
     options.stall = parser.isSet(stall);
+    options.reset = parser.isSet(reset);
     options.recordFolder = parser.value(record);
     return options;
 }

@@ -10,6 +10,7 @@ struct ServiceOptions {
     quint16 tcpPort = 27890;
     QString root;
     bool stall = false;
+    bool reset = false;
     std::optional<int> iniStatus;
     qint64 rate = 0;
     std::optional<qint64> closeAfter;

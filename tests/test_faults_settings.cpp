@@ -1,0 +1,262 @@
+#include "app/settings_keys.h"
+#include "framework/check_box.h"
+#include "framework/folder_item.h"
+#include "framework/window.h"
+#include "main_window/quorvane.h"
+#include "options_editor/editor.h"
+#include "support/app_test_main.h"
+#include "support/recording_seams.h"
+#include "support/small_disk.h"
+
+#include <atomic>
+#include <memory>
+#include <QFile>
+#include <thread>
+#include <unistd.h>
+
+// Faults of the settings file under the program: it vanishes between two reads, another program replaces it
+// while the options window saves, and the disk fills while it is rewritten. The user keeps a whole settings
+// file, the program keeps running, and what failed is in the error log.
+
+using namespace framework;
+
+namespace {
+
+TestApplication& application() {
+    return TestApplication::Current();
+}
+
+QString pathOf(const QString& name) {
+    return App::AppPath + name;
+}
+
+// Every key, in mixed case, and a long list that takes the file over one page of memory.
+QByteArray fullSettings(const QByteArray& compressionFactor = ".50") {
+    QByteArray folders;
+    for (int index = 0; index < 600; ++index)
+        folders += (index ? ";" : "") + QByteArray("Folder ") + QByteArray::number(index);
+    return "[SCAN]\n"
+           "LocalDrives = TRUE\nnetworkdrives = false\nfloppydrives = false\nusbdrives = false\n"
+           "cddrives = false\nincludefiles = *.DOC\nexcludefiles = \nincludefolders = \n"
+           "excludefolders = " +
+           folders +
+           "\nincludevirtualfolders = \nexcludevirtualfolders = \n\n"
+           "excludereadonly = false\nexcludehidden = false\nmaxfilesize = 0\n"
+           "compressionfactor = " +
+           compressionFactor + "\ntestsize = 100\npagetime = 10000\n";
+}
+
+// How many lines of the file hold the key (before their first " = ").
+int linesWithKey(const QByteArray& contents, const QByteArray& key) {
+    int count = 0;
+    for (const QByteArray& line : contents.split('\n'))
+        count += line.split('=').first().trimmed().compare(key, Qt::CaseInsensitive) == 0;
+    return count;
+}
+
+void verifyEveryKeyOnce(const QByteArray& contents) {
+    QCOMPARE(contents.toLower().count("[scan]"), 1);
+    for (const SettingsKey& key : SettingsKeys::All)
+        QVERIFY2(linesWithKey(contents, key.Name) == 1, key.Name);
+}
+
+// Runs body on its own thread until stopped, as another program on the machine would.
+class Meddler {
+  public:
+    template <class Body>
+    explicit Meddler(Body body)
+        : thread_([this, body] {
+              while (!stop_)
+                  body();
+          }) {}
+    ~Meddler() { Stop(); }
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+  private:
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+} // namespace
+
+class SettingsFaultsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Quorvane> window;
+    RecordingSeams* seams = nullptr;
+
+    QString read(const QString& key, const QString& defaultValue) {
+        return window->ReadINI(GetFolderItem(pathOf("quorvane.ini")), "scan", key, defaultValue);
+    }
+
+    // The options window on the settings file, with one box changed so that a save changes the file.
+    Editor& openOptions() {
+        Editor& editor = Editor::Instance();
+        editor.Control<CheckBox>("chkLocalDrives").SetValue(false);
+        return editor;
+    }
+
+  private slots:
+    void initTestCase() { window = std::make_unique<Quorvane>(); }
+
+    void init() {
+        seams = &RecordingSeams::Install();
+        application().ClearErrorLog();
+        application().WriteFile("quorvane.ini", fullSettings());
+    }
+
+    void cleanup() {
+        for (Window* open : Window::OpenWindows())
+            if (open != window.get())
+                delete open;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void fileDisappearsBetweenTwoReads() {
+        QCOMPARE(read("localdrives", "true"), QString("TRUE"));
+        QCOMPARE(read("compressionfactor", ".50"), QString(".50"));
+        QVERIFY(QFile::remove(pathOf("quorvane.ini")));
+        QCOMPARE(read("localdrives", "x"), QString("x"));
+        Editor editor;
+        QCOMPARE(editor.ReadINI(GetFolderItem(pathOf("quorvane.ini")), "scan", "localdrives", "y"),
+                 QString("y"));
+        QCOMPARE(application().ErrorLogTexts(), QStringList());
+
+        // The next scan's load finds no file: the fatal message and the quit request, no field touched.
+        window->ScanMappedDrives = true;
+        window->IncludeFiles = {"kept"};
+        window->LoadScanOptions(GetFolderItem(pathOf("quorvane.ini")));
+        QCOMPARE(seams->ArgumentsOf("MsgBox"),
+                 QStringList("Fatal Error: Setup File missing...exiting program!"));
+        QVERIFY(seams->QuitCode.has_value());
+        QVERIFY(window->ScanMappedDrives);
+        QCOMPARE(window->IncludeFiles, QStringList("kept"));
+
+        // It comes back with other contents: read anew, not from what was read before.
+        application().WriteFile("quorvane.ini", "[scan]\nlocaldrives = FALSE\n");
+        QCOMPARE(read("localdrives", "true"), QString("FALSE"));
+    }
+
+    // The file goes and comes back (a hard link, so it is whole whenever it is there) while the program reads
+    // it: each read gives the value, the default while the file is gone, or the empty text with one log line
+    // when the file went between the existence test and the opening.
+    void fileVanishesAndReturnsWhileReadsRun() {
+        QVERIFY(QFile::copy(pathOf("quorvane.ini"), pathOf("kept.ini")));
+        const QByteArray settings = QFile::encodeName(pathOf("quorvane.ini"));
+        const QByteArray kept = QFile::encodeName(pathOf("kept.ini"));
+        int emptyAnswers = 0;
+        {
+            Meddler meddler([&] {
+                ::unlink(settings.constData());
+                ::link(kept.constData(), settings.constData());
+            });
+            for (int pass = 0; pass < 3000; ++pass) {
+                const QString value = read("localdrives", "default");
+                QVERIFY2(value == "TRUE" || value == "default" || value.isEmpty(), qPrintable(value));
+                emptyAnswers += value.isEmpty();
+            }
+        }
+        const QStringList log = application().ErrorLogTexts();
+        QCOMPARE(log.size(), emptyAnswers);
+        for (const QString& line : log)
+            QVERIFY2(line.endsWith(" in ReadINI()"), qPrintable(line));
+        QCOMPARE(read("localdrives", "default"), QString("TRUE"));
+        QFile::remove(pathOf("kept.ini"));
+    }
+
+    // Another program renames its own copy over the settings file again and again while the options window
+    // saves (each save is fourteen rewrites). Whichever rename comes last, the file is whole: every key once.
+    void fileReplacedDuringSaves() {
+        Editor& editor = openOptions();
+        const QByteArray replacement = fullSettings(".75");
+        const QByteArray part = QFile::encodeName(pathOf("replacement.part"));
+        const QByteArray settings = QFile::encodeName(pathOf("quorvane.ini"));
+        {
+            Meddler meddler([&] {
+                QFile file(QFile::decodeName(part));
+                if (file.open(QIODevice::WriteOnly) && file.write(replacement) == replacement.size()) {
+                    file.close();
+                    ::rename(part.constData(), settings.constData());
+                }
+            });
+            for (int save = 0; save < 10; ++save)
+                editor.SaveOptions(editor.INIFile);
+        }
+        verifyEveryKeyOnce(application().ReadFile("quorvane.ini"));
+        QVERIFY(!QFile::exists(pathOf("tempsettings_del.ini")));
+        QCOMPARE(application().ErrorLogTexts(), QStringList());
+        QCOMPARE(seams->ArgumentsOf("MsgBox").size(), 10);
+
+        // Once the other program has stopped, a save stores the window's values again.
+        editor.SaveOptions(editor.INIFile);
+        const QByteArray saved = application().ReadFile("quorvane.ini");
+        verifyEveryKeyOnce(saved);
+        QCOMPARE(saved, saved.toLower());
+        QCOMPARE(read("localdrives", "true"), QString("false"));
+        QFile::remove(pathOf("replacement.part"));
+    }
+
+    // A replacement (a new file, other contents) between two saves is what the next save works on: its own
+    // lines are kept, lower-cased, and only the fourteen keys take the window's values.
+    void fileReplacedBetweenTwoSaves() {
+        Editor& editor = openOptions();
+        editor.SaveOptions(editor.INIFile);
+        application().WriteFile("replacement.ini", "[Scan]\nLocalDrives = TRUE\nCompressionFactor = .75\n"
+                                                   "[Other]\nExtra = Kept\n");
+        QVERIFY(QFile::remove(pathOf("quorvane.ini")));
+        QVERIFY(QFile::rename(pathOf("replacement.ini"), pathOf("quorvane.ini")));
+        QCOMPARE(read("compressionfactor", ".50"), QString(".75"));
+        editor.SaveOptions(editor.INIFile);
+        QCOMPARE(application().ReadFile("quorvane.ini"),
+                 QByteArray("[scan]\nlocaldrives = false\ncompressionfactor = .75\n[other]\nextra = kept\n"));
+        QCOMPARE(application().ErrorLogTexts(), QStringList());
+    }
+
+    // The application folder lies on a small disk that is full, but for one page or for nothing, when the
+    // options window saves. No write can complete its copy: the settings file stays as it was, byte for
+    // byte, and no copy is left. With a page left each write's error reaches the log; on a disk with no room
+    // at all the log lines are lost too.
+    void diskFillsWhileSaving_data() {
+        QTest::addColumn<qint64>("freeBytes");
+        QTest::addColumn<int>("logLines");
+        QTest::newRow("one page left") << qint64(4096) << 14;
+        QTest::newRow("nothing left") << qint64(0) << 0;
+    }
+
+    void diskFillsWhileSaving() {
+        QFETCH(qint64, freeBytes);
+        QFETCH(int, logLines);
+        SmallDisk disk;
+        if (!disk.Mounted())
+            QSKIP("a small tmpfs cannot be mounted here (needs root)");
+        ApplicationFolderMove move(disk.Folder());
+        application().WriteFile("quorvane.ini", fullSettings());
+        const QByteArray before = application().ReadFile("quorvane.ini");
+        QVERIFY(before.size() > 4096);
+        Editor& editor = openOptions();
+        QVERIFY(disk.FillLeaving(freeBytes));
+
+        editor.SaveOptions(editor.INIFile);
+        QCOMPARE(application().ReadFile("quorvane.ini"), before);
+        QVERIFY(!QFile::exists(pathOf("tempsettings_del.ini")));
+        const QStringList log = application().ErrorLogTexts();
+        QCOMPARE(log.size(), logLines);
+        for (const QString& line : log)
+            QVERIFY2(line.endsWith(" in WriteINI()") && line.contains("No space left"), qPrintable(line));
+        QVERIFY(!editor.serrordesc.isEmpty());
+
+        // Room again: the same window saves.
+        disk.Empty();
+        editor.SaveOptions(editor.INIFile);
+        QCOMPARE(read("localdrives", "true"), QString("false"));
+        verifyEveryKeyOnce(application().ReadFile("quorvane.ini"));
+        delete &editor;
+    }
+};
+
+QUORVANE_TEST_MAIN(SettingsFaultsTest)
+#include "test_faults_settings.moc"
