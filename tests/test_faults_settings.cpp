@@ -248,11 +248,13 @@ class SettingsFaultsTest : public QObject {
         for (const QString& line : log)
             QVERIFY2(line.endsWith(" in WriteINI()") && line.contains("No space left"), qPrintable(line));
         QVERIFY(!editor.serrordesc.isEmpty());
+        QCOMPARE(seams->ArgumentsOf("MsgBox"), QStringList("Quorvane Options could not be saved."));
 
         // Room again: the same window saves.
         disk.Empty();
         editor.SaveOptions(editor.INIFile);
         QCOMPARE(read("localdrives", "true"), QString("false"));
+        QCOMPARE(seams->ArgumentsOf("MsgBox").last(), QString("Quorvane Options Saved."));
         verifyEveryKeyOnce(application().ReadFile("quorvane.ini"));
         delete &editor;
     }

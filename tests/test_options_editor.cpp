@@ -652,7 +652,7 @@ class OptionsEditorTest : public QObject {
         for (const QString& line : log)
             QVERIFY2(line.endsWith(" in WriteINI()"), qPrintable(line));
         QVERIFY(!QFile::exists(application().Folder() + "quorvane.ini"));
-        QCOMPARE(seams_->ArgumentsOf("MsgBox"), QStringList({"Quorvane Options Saved."}));
+        QCOMPARE(seams_->ArgumentsOf("MsgBox"), QStringList({"Quorvane Options could not be saved."}));
     }
 
     // Closing

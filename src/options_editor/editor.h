@@ -105,6 +105,8 @@ class Editor : public framework::Window {
 
     // Saving.
     void SaveKey(const framework::FolderItemPtr& file, const QString& key, const QString& value);
+    // Writes of the current save that failed.
+    int failedWrites = 0;
     QString FlagValue(const QString& box) const;
     QString MaxFileSizeValue() const;
     QString PatternListValue(const QString& list) const;

@@ -17,6 +17,7 @@ void Editor::btnSave_Action() {
 void Editor::SaveOptions(const FolderItemPtr& file) {
     Guarded(serrordesc, "SaveOptions", [&] {
         SetMouseCursor(Cursor::Wait);
+        failedWrites = 0;
         SaveKey(file, "excludereadonly", FlagValue("chkReadOnly"));
         SaveKey(file, "excludehidden", FlagValue("chkHidden"));
         SaveKey(file, "maxfilesize", MaxFileSizeValue());
@@ -34,7 +35,9 @@ void Editor::SaveOptions(const FolderItemPtr& file) {
         App::d1 = Control<DateControl>("FromDate").DateValue();
         App::d2 = Control<DateControl>("ToDate").DateValue();
         SetMouseCursor(Cursor::Arrow);
-        GetSeams().MsgBox("Quorvane Options Saved.");
+        // A save whose writes failed must not be reported as done; the error log holds the reasons.
+        GetSeams().MsgBox(failedWrites == 0 ? "Quorvane Options Saved."
+                                            : "Quorvane Options could not be saved.");
     });
 }
 

@@ -5,5 +5,10 @@
 // The section plays no part: the key is replaced wherever it stands.
 void Editor::WriteINI(const framework::FolderItemPtr& file, const QString&, const QString& key,
                       const QString& value) {
-    Guarded(serrordesc, "WriteINI", [&] { WriteSettingsValue(file, key, value); });
+    const bool written = Guarded(serrordesc, "WriteINI", [&] {
+        WriteSettingsValue(file, key, value);
+        return true;
+    });
+    if (!written)
+        ++failedWrites;
 }
