@@ -1,5 +1,6 @@
 #include "framework/application.h"
 #include "framework/binary_stream.h"
+#include "framework/change_epoch.h"
 #include "framework/date.h"
 #include "framework/errors.h"
 #include "framework/folder_item.h"
@@ -274,6 +275,35 @@ class TestFrameworkFiles : public QObject {
             }
         }
         QCOMPARE(seen, QStringList({"1", "2", "4", "5"}));
+    }
+
+    // With an application object the listing is taken as it is between entries until events run, the
+    // program changes files, or a short while passes; each of these must make the walk see the change.
+    void listing_followsChangesDuringEventsAndAfterAWhile() {
+        const Application application;
+        const QByteArray folder = root_ + "/walkWithEvents";
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        for (const char* name : {"1", "2", "3", "4"})
+            writeFile(folder + '/' + name, "");
+        const auto item = GetFolderItem(path("walkWithEvents"));
+        QStringList seen;
+        for (int i = 1; i <= item->Count(); ++i) {
+            seen << item->Item(i)->Name();
+            if (i == 1) {
+                QTimer::singleShot(0, [&] {
+                    writeFile(folder + "/5", "");
+                    ::unlink((folder + "/3").constData());
+                });
+                Application::DoEvents();
+            } else if (i == 2) {
+                GetFolderItem(path("walkWithEvents/4"))->Delete();
+            } else if (i == 3) {
+                writeFile(folder + "/6", "");
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(ChangeEpoch::kFreshForMilliseconds + 10));
+            }
+        }
+        QCOMPARE(seen, QStringList({"1", "2", "5", "6"}));
     }
 
     void listing_leavesOutMountPoints() {

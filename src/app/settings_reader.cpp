@@ -3,7 +3,10 @@
 #include "framework/errors.h"
 #include "framework/text_stream.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <sys/vfs.h>
 
 namespace {
 
@@ -11,7 +14,26 @@ using namespace std::chrono_literals;
 
 // The coarsest modification-time granularity of the file systems a settings file may lie on (FAT has two
 // seconds); a file younger than this when it was read may change without its time stamp moving.
-constexpr int64_t kTimeStampGranularity = std::chrono::nanoseconds(2s).count();
+constexpr int64_t kCoarsestGranularity = std::chrono::nanoseconds(2s).count();
+
+// Local file systems whose time stamps come from the kernel's clock tick, in nanoseconds.
+constexpr long kFineGrainedFileSystems[] = {0xEF53 /* ext2-4 */, 0x01021994 /* tmpfs */, 0x58465342 /* XFS */,
+                                            0x9123683E /* Btrfs */};
+
+// How long after its time stamp a file may still change without the stamp moving: two clock ticks on the
+// local file systems above, the coarsest granularity elsewhere (FAT, and network file systems whose server
+// keeps its own clock).
+int64_t timeStampGranularity(const QByteArray& path) {
+    struct statfs info {};
+    if (statfs(path.constData(), &info) != 0 ||
+        std::find(std::begin(kFineGrainedFileSystems), std::end(kFineGrainedFileSystems),
+                  long(info.f_type)) == std::end(kFineGrainedFileSystems))
+        return kCoarsestGranularity;
+    timespec tick{};
+    if (clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0)
+        return kCoarsestGranularity;
+    return 2 * (int64_t(tick.tv_sec) * 1'000'000'000 + tick.tv_nsec);
+}
 
 const QString kSeparator = QStringLiteral(" = ");
 
@@ -39,13 +61,18 @@ QString SettingsReader::Read(const framework::FolderItemPtr& file, const QString
     return valueIn(linesOf(file, stamp), header, key.toLower(), defaultValue);
 }
 
+void SettingsReader::Forget() {
+    path_.clear();
+}
+
 const QStringList& SettingsReader::linesOf(const framework::FolderItemPtr& file, const Stamp& stamp) {
     const QByteArray path = file->NativePath();
-    const bool settled = stamp.modifiedNanoseconds + kTimeStampGranularity < readAtNanoseconds_;
+    const bool settled = stamp.modifiedNanoseconds + granularity_ < readAtNanoseconds_;
     if (path == path_ && stamp == stamp_ && settled)
         return lines_;
 
     path_.clear();
+    const int64_t granularity = timeStampGranularity(path);
     const int64_t readAt = nowNanoseconds();
     QStringList lines;
     const framework::TextInputStreamPtr stream = framework::TextInputStream::Open(file);
@@ -57,6 +84,7 @@ const QStringList& SettingsReader::linesOf(const framework::FolderItemPtr& file,
     path_ = path;
     stamp_ = stamp;
     readAtNanoseconds_ = readAt;
+    granularity_ = granularity;
     return lines_;
 }
 

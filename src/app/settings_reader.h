@@ -11,7 +11,8 @@
 // The scan asks for a value once or twice per selected file, so the reader keeps the lines of the file it
 // read last and reuses them while the file's identity (device and inode), size and modification time are
 // unchanged. A file modified shortly before it was read could change again within the same time stamp,
-// so such a file is read anew until its time stamp is older than the file system's granularity.
+// so such a file is read anew until its time stamp is older than the file system's granularity (a couple
+// of clock ticks on local Linux file systems, two seconds on FAT and on network file systems).
 class SettingsReader {
   public:
     // The program's one reader; used from the user-interface thread only.
@@ -22,6 +23,8 @@ class SettingsReader {
     // Run-time errors (no file item, a file that cannot be read) pass on to the caller.
     QString Read(const framework::FolderItemPtr& file, const QString& section, const QString& key,
                  const QString& defaultValue);
+    // Drops the kept lines; the settings writer calls it when it has replaced the file.
+    void Forget();
 
   private:
     struct Stamp {
@@ -40,5 +43,6 @@ class SettingsReader {
     QByteArray path_;
     Stamp stamp_;
     int64_t readAtNanoseconds_ = 0;
+    int64_t granularity_ = 0;
     QStringList lines_;
 };

@@ -1,6 +1,7 @@
 #include "app/settings_writer.h"
 
 #include "app/app.h"
+#include "app/settings_reader.h"
 #include "framework/errors.h"
 #include "framework/text.h"
 #include "framework/text_stream.h"
@@ -47,6 +48,7 @@ void WriteSettingsValue(const framework::FolderItemPtr& file, const QString& key
         input->Close();
         output->Close();
         temporary->Rename(kSettingsFileName);
+        SettingsReader::Shared().Forget();
     } catch (const framework::RuntimeException&) {
         discard(*temporary);
         throw;

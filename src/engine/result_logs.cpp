@@ -8,7 +8,8 @@ namespace {
 // One result log, kept open between lines. Each line is flushed before the next, and the log is opened
 // again whenever the file under its name is no longer the one open (deleted at the start of a scan,
 // replaced, or another application folder), so a line always lands in the file that the name denotes. The
-// open file keeps its inode number taken, so a file made under the same name has another one.
+// open file tells from its descriptor when it has lost its name, which costs far less than looking the
+// name up for every line; a file that takes the name after that is then opened.
 class ResultLog {
   public:
     explicit ResultLog(QString name) : name_(std::move(name)) {}
@@ -17,11 +18,10 @@ class ResultLog {
         try {
             const framework::FolderItemPtr file = framework::GetFolderItem(name_, false);
             const QByteArray path = file->NativePath();
-            if (!stream_ || path != path_ || file->Inode() != inode_) {
+            if (!stream_ || path != path_ || stream_->Unlinked()) {
                 stream_.reset();
                 stream_ = framework::TextOutputStream::Append(file);
                 path_ = path;
-                inode_ = file->Inode();
             }
             stream_->WriteLine(line);
             stream_->Flush();
@@ -35,7 +35,6 @@ class ResultLog {
     QString name_;
     QByteArray path_;
     framework::TextOutputStreamPtr stream_;
-    uint64_t inode_ = 0;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "framework/application.h"
 
+#include "framework/change_epoch.h"
 #include "framework/errors.h"
 #include "framework/seams.h"
 #include "framework/window.h"
@@ -34,6 +35,7 @@ QString AsFolder(const QString& path) {
 
 Application::Application() : previous_(current) {
     current = this;
+    ChangeEpoch::WatchEvents();
 }
 
 Application::~Application() {

@@ -1,6 +1,7 @@
 #include "framework/date.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <QLocale>
 #include <QTimeZone>
@@ -26,11 +27,26 @@ double fromWallClock(const QDateTime& wall) {
     return static_cast<double>(epoch1904().msecsTo(wall)) / 1000.0;
 }
 
+// The system time zone with its transitions held in memory: converting through local time would make the C
+// library look at the zone file for every value. It is fetched again once a second, so a change of the
+// system's zone is seen soon.
+const QTimeZone& systemZone() {
+    using Clock = std::chrono::steady_clock;
+    static QTimeZone zone = QTimeZone::systemTimeZone();
+    static Clock::time_point fetchedAt = Clock::now();
+    if (Clock::now() - fetchedAt > std::chrono::seconds(1)) {
+        zone = QTimeZone::systemTimeZone();
+        fetchedAt = Clock::now();
+    }
+    return zone;
+}
+
 } // namespace
 
 double FromUnixTime(double unixSeconds) {
-    const auto instant = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::floor(unixSeconds)));
-    return unixSeconds + kEpochOffset + instant.toLocalTime().offsetFromUtc();
+    const auto instant =
+        QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::floor(unixSeconds)), QTimeZone::utc());
+    return unixSeconds + kEpochOffset + systemZone().offsetFromUtc(instant);
 }
 
 double ToUnixTime(double totalSeconds) {

@@ -1,6 +1,7 @@
 #include "framework/folder_item.h"
 
 #include "framework/application.h"
+#include "framework/change_epoch.h"
 #include "framework/date.h"
 #include "framework/errors.h"
 #include "framework/names.h"
@@ -20,7 +21,8 @@
 namespace framework {
 
 struct FolderItem::Listing {
-    Status folder; // the folder as it was when its names were read
+    Status folder;      // the folder as it was when its names were read
+    FreshStamp checked; // when the folder was last seen unchanged
     std::vector<FolderItem> entries;
 };
 
@@ -267,7 +269,11 @@ FolderItemPtr FolderItem::TrueItem() const {
     return GetFolderItemAtPath(path(), true);
 }
 
+// Walks read the count before every entry; a listing checked a moment ago, with no event delivered and no
+// change made by this program since, is taken as it is.
 int FolderItem::Count() {
+    if (listing_ && listing_->checked.Fresh())
+        return int(listing_->entries.size());
     requireAbsolute("Cannot read the entries of");
     const QString current = path();
     const StatusRead now =
@@ -278,6 +284,7 @@ int FolderItem::Count() {
         return 0;
     if (!listing_ || !sameFolder(listing_->folder, now.status))
         listing_ = readListing();
+    listing_->checked.Renew();
     return int(listing_->entries.size());
 }
 
@@ -338,6 +345,7 @@ void FolderItem::requireAbsolute(const char* what) const {
 }
 
 void FolderItem::becomeLive() {
+    ChangeEpoch::Advance();
     entry_ = false;
     listing_.reset();
 }

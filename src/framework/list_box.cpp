@@ -96,7 +96,8 @@ void ListBox::SetSelectionType(ListSelection type) {
 void ListBox::AddRow(const QString& text) {
     model_->AppendRow(text);
     lastIndex_ = model_->RowCount() - 1;
-    if (!announceTimer_.isActive())
+    // A hidden list announces its rows when it is shown.
+    if (isVisible() && !announceTimer_.isActive())
         announceTimer_.start();
 }
 

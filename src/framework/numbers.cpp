@@ -1,5 +1,7 @@
 #include "framework/numbers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <QLocale>
 #include <QRegularExpression>
@@ -8,11 +10,29 @@ namespace framework {
 
 namespace {
 
+// The value of a decimal number text in the C locale's form. A plain ASCII text is converted directly (both
+// ways round correctly), which saves the locale machinery on the scan's per-file path.
+double cLocaleNumber(const QString& text) {
+    QByteArray ascii = text.toLatin1();
+    if (ascii.startsWith('+'))
+        ascii.remove(0, 1);
+    const bool plain = std::all_of(ascii.begin(), ascii.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+';
+    });
+    if (!plain || ascii.size() != text.size() || ascii.isEmpty())
+        return QLocale::c().toDouble(text);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(ascii.constBegin(), ascii.constEnd(), value);
+    if (error != std::errc() || end != ascii.constEnd())
+        return QLocale::c().toDouble(text);
+    return value;
+}
+
 double roundHalfAwayFromZero(double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
     // Work on the shortest decimal text of the scaled value, so 1.005 * 100 rounds as the 100.5 it stands
     // for.
-    const double scaled = QLocale::c().toDouble(QString::number(value * scale, 'g', 15));
+    const double scaled = cLocaleNumber(QString::number(value * scale, 'g', 15));
     return std::round(scaled) / scale;
 }
 
@@ -64,7 +84,7 @@ double Val(const QString& text) {
     const auto match = leadingNumber.match(text);
     if (!match.hasMatch())
         return 0.0;
-    const double value = QLocale::c().toDouble(match.captured(1));
+    const double value = cLocaleNumber(match.captured(1));
     return std::isfinite(value) ? value : 0.0;
 }
 

@@ -1,5 +1,6 @@
 #include "framework/stream_file.h"
 
+#include "framework/change_epoch.h"
 #include "framework/errors.h"
 
 #include <cerrno>
@@ -16,6 +17,8 @@ StreamFile::StreamFile(const FolderItemPtr& item, int flags) : path_(Deref(item)
     fd_ = open(item->NativePath().constData(), flags | O_CLOEXEC, 0666);
     if (fd_ < 0)
         throw failure("Cannot open", errno);
+    if (flags & O_CREAT)
+        ChangeEpoch::Advance(); // a folder may have gained an entry
 }
 
 StreamFile::~StreamFile() {
@@ -84,6 +87,13 @@ int64_t StreamFile::Length() const {
     if (fstat(descriptor(), &info) != 0)
         throw failure("Cannot read the length of", errno);
     return info.st_size;
+}
+
+bool StreamFile::Unlinked() const {
+    struct stat info {};
+    if (fstat(descriptor(), &info) != 0)
+        throw failure("Cannot read the status of", errno);
+    return info.st_nlink == 0;
 }
 
 // A file system may report a failed write only when the file is closed, so close is checked too.

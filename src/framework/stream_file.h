@@ -26,6 +26,8 @@ class StreamFile {
     void WriteAll(const char* data, int64_t size) const;
     void WriteAllAt(int64_t position, const char* data, int64_t size) const;
     int64_t Length() const;
+    // Whether the open file has been deleted (no name leads to it any more), from the open descriptor.
+    bool Unlinked() const;
     void Close();
 
   private:

@@ -32,6 +32,8 @@ class TextOutputStream {
     void WriteLine(const QString& text);
     void Flush();
     void Close();
+    // Whether the file written has been deleted or replaced under its name since it was opened.
+    bool Unlinked() const { return file_.Unlinked(); }
 
   private:
     StreamFile file_;
