@@ -2,6 +2,7 @@
 #include "framework/http_socket.h"
 #include "main_window/quorvane.h"
 #include "support/app_test_main.h"
+#include "support/closed_port.h"
 #include "support/service_process.h"
 
 #include <memory>
@@ -19,13 +20,6 @@ TestApplication& application() {
 QByteArray servedSettingsFile() {
     QFile file(QString(QUORVANE_SOURCE_DIR) + "/service/root/quorvane/quorvane.ini");
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A loopback port on which nothing listens.
-quint16 closedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
 }
 
 QStringList leftovers() {
@@ -86,7 +80,7 @@ class DownloadTest : public QObject {
     }
 
     void refusedConnectionGivesFalse() {
-        ServiceEndpoints::downloadServer = "http://127.0.0.1:" + QString::number(closedPort());
+        ServiceEndpoints::downloadServer = "http://127.0.0.1:" + QString::number(ClosedPort());
         QVERIFY(!window->DownloadINI());
         QCOMPARE(leftovers(), QStringList());
         QCOMPARE(application().ErrorLogTexts(), QStringList());

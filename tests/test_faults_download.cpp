@@ -1,6 +1,7 @@
 #include "app/service_endpoints.h"
 #include "main_window/quorvane.h"
 #include "support/app_test_main.h"
+#include "support/closed_port.h"
 #include "support/service_process.h"
 
 #include <memory>
@@ -17,13 +18,6 @@ namespace {
 
 TestApplication& application() {
     return TestApplication::Current();
-}
-
-// A loopback port on which nothing listens.
-quint16 closedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
 }
 
 QStringList settingsFiles() {
@@ -59,7 +53,7 @@ class DownloadFaultsTest : public QObject {
     }
 
     void serviceRefusesTheConnection() {
-        ServiceEndpoints::downloadServer = "http://127.0.0.1:" + QString::number(closedPort());
+        ServiceEndpoints::downloadServer = "http://127.0.0.1:" + QString::number(ClosedPort());
         QVERIFY(!window->DownloadINI());
         QCOMPARE(settingsFiles(), QStringList());
         QCOMPARE(application().ErrorLogTexts(), QStringList());

@@ -3,6 +3,7 @@
 #include "framework/label.h"
 #include "speed_test/speed_test.h"
 #include "support/app_test_main.h"
+#include "support/closed_port.h"
 #include "support/service_process.h"
 
 #include <memory>
@@ -23,13 +24,6 @@ TestApplication& application() {
 
 bool testFileExists() {
     return QFile::exists(application().Folder() + "TestFile.jpg");
-}
-
-// A loopback port on which nothing listens.
-int closedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
 }
 
 void pointAt(int port) {
@@ -77,7 +71,7 @@ class UploadFaultsTest : public QObject {
         QFETCH(QString, status);
         std::unique_ptr<ServiceProcess> service;
         if (serviceArguments.isEmpty()) {
-            pointAt(closedPort());
+            pointAt(ClosedPort());
         } else {
             service = std::make_unique<ServiceProcess>(serviceArguments);
             QVERIFY(service->started());

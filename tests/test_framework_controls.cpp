@@ -6,6 +6,7 @@
 #include "framework/list_box.h"
 #include "framework/page_panel.h"
 #include "framework/web_view.h"
+#include "support/closed_port.h"
 
 #include <QClipboard>
 #include <QHeaderView>
@@ -67,13 +68,6 @@ class PageServer {
     std::map<QString, int> requests_;
     std::map<QTcpSocket*, QByteArray> buffers_;
 };
-
-// A port on 127.0.0.1 on which nothing listens.
-quint16 RefusedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
 
 QStringList Rows(const ListBox& list) {
     QStringList rows;
@@ -387,7 +381,7 @@ void TestFrameworkControls::webViewErrorForRefusedPort() {
     WebView view(&window);
     std::vector<std::pair<int32_t, QString>> errors;
     view.Error = [&](int32_t code, QString message) { errors.emplace_back(code, message); };
-    view.LoadURL(QStringLiteral("http://127.0.0.1:%1/").arg(RefusedPort()));
+    view.LoadURL(QStringLiteral("http://127.0.0.1:%1/").arg(ClosedPort()));
     QTRY_COMPARE_WITH_TIMEOUT(errors.size(), size_t(1), 20000);
     QCOMPARE(errors[0].first, -102);
     QVERIFY2(errors[0].second.contains("CONNECTION_REFUSED"), qPrintable(errors[0].second));

@@ -7,6 +7,7 @@
 #include "framework/socket_error.h"
 #include "framework/tcp_socket.h"
 #include "framework/thread.h"
+#include "support/closed_port.h"
 
 #include <memory>
 #include <QDir>
@@ -54,13 +55,6 @@ class Peer : public QObject {
     QList<QPointer<QTcpSocket>> accepted;
     std::function<void(QTcpSocket&)> OnAccept;
 };
-
-// A port on which nothing listens.
-int ClosedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
 
 int64_t KernelReceiveQueue(const QTcpSocket& socket) {
     int queued = 0;

@@ -15,6 +15,7 @@
 #include "main_window/my_dummy_window.h"
 #include "main_window/quorvane.h"
 #include "support/app_test_main.h"
+#include "support/closed_port.h"
 #include "support/recording_seams.h"
 #include "support/service_process.h"
 
@@ -50,9 +51,7 @@ void RemoveSettings() {
 
 // An address on loopback where nothing listens.
 QString RefusedAddress() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+    return QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort());
 }
 
 template <class W> int OpenCount() {

@@ -8,6 +8,7 @@
 #include "speed_test/speed_text.h"
 #include "speed_test/sub_socket.h"
 #include "support/app_test_main.h"
+#include "support/closed_port.h"
 #include "support/service_process.h"
 
 #include <functional>
@@ -69,13 +70,6 @@ QByteArray RandomBytes(qint64 size) {
     for (qint64 i = 0; i < size; ++i)
         bytes[i] = char(QRandomGenerator::global()->bounded(256));
     return bytes;
-}
-
-// A loopback port on which nothing listens.
-int ClosedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
 }
 
 void PointAt(int port) {
