@@ -1,4 +1,4 @@
-#include "framework/special_folders.h"
+#include "framework/standard_folders.h"
 
 #include <QDir>
 #include <QStandardPaths>

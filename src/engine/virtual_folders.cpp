@@ -1,5 +1,5 @@
 #include "app/guard.h"
-#include "framework/special_folders.h"
+#include "framework/standard_folders.h"
 #include "framework/text.h"
 #include "main_window/quorvane.h"
 
