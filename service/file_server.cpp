@@ -5,6 +5,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMimeDatabase>
+#include <utility>
 
 namespace {
 
@@ -18,10 +19,18 @@ bool StepsOutside(const QString& path) {
     return path.contains(QChar(0)) || path.split('/').contains("..");
 }
 
-// The settings file is text; the shared MIME database has no type for its extension.
+// The kinds of file the service serves, named here so that the answer does not depend on the MIME database
+// of the machine (a browser applies a stylesheet only when it comes as text/css).
 QByteArray MimeTypeOf(const QString& fileName) {
-    if (fileName.endsWith(".ini"))
-        return "text/plain; charset=utf-8";
+    static const std::pair<const char*, const char*> known[] = {
+        {".ini", "text/plain; charset=utf-8"},
+        {".htm", "text/html; charset=utf-8"},
+        {".html", "text/html; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+    };
+    for (const auto& [extension, type] : known)
+        if (fileName.endsWith(extension, Qt::CaseInsensitive))
+            return type;
     return QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name().toUtf8();
 }
 

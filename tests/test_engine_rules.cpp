@@ -1,6 +1,6 @@
 #include "framework/date.h"
 #include "framework/folder_item.h"
-#include "framework/special_folders.h"
+#include "framework/standard_folders.h"
 #include "main_window/quorvane.h"
 #include "support/app_test_main.h"
 #include "support/scan_window.h"

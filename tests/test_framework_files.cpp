@@ -8,7 +8,7 @@
 #include "framework/mount_table.h"
 #include "framework/names.h"
 #include "framework/platform_functions.h"
-#include "framework/special_folders.h"
+#include "framework/standard_folders.h"
 #include "framework/text_stream.h"
 #include "framework/volume_parms.h"
 #include "framework/volumes.h"
