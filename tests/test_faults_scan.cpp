@@ -114,16 +114,7 @@ class ScanFaultsTest : public QObject {
         App::bListDisplay = false;
     }
 
-    void init() {
-        window->FBFiles = window->TotalFiles = 0;
-        window->FBBytes = window->TotalBytes = window->CompressedFBytes = window->CompressedIBytes = 0;
-        FileList::Instance().Control<ListBox>("lstFiles").DeleteAllRows();
-        FileListIncremental::Instance().Control<ListBox>("lstIncrementalFiles").DeleteAllRows();
-        QFile::remove(application().Folder() + "FullEstimateResults.log");
-        QFile::remove(application().Folder() + "EstimateResults.log");
-        application().ClearErrorLog();
-        App::bStop = false;
-    }
+    void init() { ResetScanState(*window); }
 
     // Once the walk has selected ten of the sixty files f00..f59: five files ahead of it are deleted, one
     // ahead grows, five new ones appear after the last, and five appear before the first. Those ahead are

@@ -40,14 +40,7 @@ class FolderWalkTest : public QObject {
     QString path(const QByteArray& relative) const { return tree().Path(relative); }
 
     void resetScan() {
-        window->FBFiles = window->TotalFiles = 0;
-        window->FBBytes = window->TotalBytes = window->CompressedFBytes = window->CompressedIBytes = 0;
-        FileList::Instance().Control<ListBox>("lstFiles").DeleteAllRows();
-        FileListIncremental::Instance().Control<ListBox>("lstIncrementalFiles").DeleteAllRows();
-        QFile::remove(application().Folder() + "FullEstimateResults.log");
-        QFile::remove(application().Folder() + "EstimateResults.log");
-        application().ClearErrorLog();
-        App::bStop = false;
+        ResetScanState(*window);
         for (const char* label : {"lblFiles", "lblBytes", "Scanning"})
             window->Control<Label>(label).SetText({});
     }

@@ -12,6 +12,7 @@
 #include "main_window/file_list_incremental.h"
 
 #include <fcntl.h>
+#include <QFile>
 #include <QtTest>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +38,16 @@ std::unique_ptr<Quorvane> NewScanWindow() {
     window->INIFile = framework::GetFolderItem(App::AppPath + window->INIFilename);
     window->LoadCompressionRatios();
     return window;
+}
+
+void ResetScanState(Quorvane& window) {
+    window.FBFiles = window.TotalFiles = 0;
+    window.FBBytes = window.TotalBytes = window.CompressedFBytes = window.CompressedIBytes = 0;
+    FileList::Instance().Control<framework::ListBox>("lstFiles").DeleteAllRows();
+    FileListIncremental::Instance().Control<framework::ListBox>("lstIncrementalFiles").DeleteAllRows();
+    for (const char* log : {"FullEstimateResults.log", "EstimateResults.log", "Err.log"})
+        QFile::remove(App::AppPath + log);
+    App::bStop = false;
 }
 
 QString LabelText(const Quorvane& window, const QString& name) {

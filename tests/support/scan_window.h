@@ -13,6 +13,10 @@
 // folder, and the compression-ratio table is loaded.
 std::unique_ptr<Quorvane> NewScanWindow();
 
+// Clears what a walk adds to: the scan totals, both file lists, both result logs, the error log and the stop
+// request, as a scan start does.
+void ResetScanState(Quorvane& window);
+
 // The text of a control of the window by its name.
 QString LabelText(const Quorvane& window, const QString& name);
 
