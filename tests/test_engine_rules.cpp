@@ -321,6 +321,11 @@ class EngineRulesTest : public QObject {
         for (const auto& [t, inside] :
              {std::pair{999.0, false}, {1000.0, true}, {2000.0, true}, {2001.0, false}})
             QCOMPARE(window->SelectFile(Date(t)), inside);
+        TestApplication::Current().ClearErrorLog();
+        QVERIFY(!window->SelectFile(std::nullopt));
+        QCOMPARE(TestApplication::Current().ErrorLogTexts(),
+                 QStringList("[NilObjectException] : Error (-1)An exception of the type 'NilObjectException' "
+                             "occured in SelectFile()"));
 
         const struct {
             QString path;

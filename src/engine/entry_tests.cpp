@@ -5,9 +5,9 @@
 #include "framework/text.h"
 #include "main_window/quorvane.h"
 
-bool Quorvane::SelectFile(const framework::Date& date) {
+bool Quorvane::SelectFile(const std::optional<framework::Date>& date) {
     return Guarded(sErrordesc, "SelectFile", [&] {
-        const double t = date.TotalSeconds();
+        const double t = framework::Deref(date).TotalSeconds();
         return t >= App::d1 && t <= App::d2;
     });
 }

@@ -8,11 +8,22 @@
 #include "main_window/quorvane.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 void HandOverEvents() {
     framework::Application::DoEvents(-1);
+}
+
+// The entry's modification date, or none when it cannot be read: the daily-period test then leaves the file
+// out and logs why, instead of the error ending the walk of the whole folder.
+std::optional<framework::Date> ModificationDateOf(const framework::FolderItem& entry) {
+    try {
+        return framework::Date(entry.ModificationDate());
+    } catch (const framework::RuntimeException&) {
+        return std::nullopt;
+    }
 }
 
 std::pair<uint64_t, uint64_t> IdentityOf(const framework::FolderItem& folder) {
@@ -67,7 +78,7 @@ bool Quorvane::EntryRule(const framework::FolderItemPtr& entry, EntryPlace place
         return true;
     if (FileIncludes(name) && !CheckFile(entry)) {
         AddToFullBackup(entry);
-        if (SelectFile(framework::Date(entry->ModificationDate())))
+        if (SelectFile(ModificationDateOf(*entry)))
             AddToDailyBackup(entry, place);
     }
     return true;
@@ -102,8 +113,8 @@ void Quorvane::AddToFullBackup(const framework::FolderItemPtr& entry) {
     FBFiles += 1;
     FBBytes += double(length);
     CompressedFBytes += GetEstimatedBackupSize(entry);
-    FileList::Instance().Control<framework::ListBox>("lstFiles").AddRow(path);
     auto& list = FileList::Instance().Control<framework::ListBox>("lstFiles");
+    list.AddRow(path);
     list.SetCell(list.LastIndex(), 1, SizeinKB(double(length)));
     FileInfo(QString::number(length) + "    " + path, true);
 }
@@ -112,8 +123,8 @@ void Quorvane::AddToDailyBackup(const framework::FolderItemPtr& entry, EntryPlac
     const QString path = entry->AbsolutePath();
     const auto length = uint64_t(entry->Length());
     HandOverEvents();
-    FileListIncremental::Instance().Control<framework::ListBox>("lstIncrementalFiles").AddRow(path);
     auto& list = FileListIncremental::Instance().Control<framework::ListBox>("lstIncrementalFiles");
+    list.AddRow(path);
     list.SetCell(list.LastIndex(), 1, SizeinKB(double(length)));
     FileInfo(QString::number(length) + "     " + path, false);
     TotalBytes += double(length);

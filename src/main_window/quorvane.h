@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -93,7 +94,8 @@ class Quorvane : public framework::Window {
     void Canvas2_MouseExit();
 
     // The estimation engine and the settings.
-    bool SelectFile(const framework::Date& date);
+    // The date is none when the file has none (it vanished before its date was read).
+    bool SelectFile(const std::optional<framework::Date>& date);
     void ScanFolders(const framework::FolderItemPtr& folder);
     bool IsShortcut(const QString& path);
     int32_t inStrRev(const QString& text, const QString& find);
