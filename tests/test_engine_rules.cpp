@@ -1,5 +1,6 @@
 #include "framework/date.h"
 #include "framework/folder_item.h"
+#include "framework/names.h"
 #include "framework/standard_folders.h"
 #include "main_window/quorvane.h"
 #include "support/app_test_main.h"
@@ -179,6 +180,35 @@ class EngineRulesTest : public QObject {
                      qPrintable(row.entries.join(';') + row.path));
         }
         QCOMPARE(application().ErrorLogTexts(), QStringList());
+    }
+
+    // A special folder that is a link is the same folder whether the walk reaches the link or its target:
+    // either is handled as one file, and nothing behind it is selected.
+    void linkedSpecialFolderIsExcluded() {
+        QTemporaryDir target;
+        FixtureTree elsewhere(target.path());
+        elsewhere.MakeFile("song.mp3", 5);
+        QVERIFY(QDir(homePath("Music")).removeRecursively());
+        FixtureTree homeTree(home.path());
+        homeTree.MakeLink("Music", EncodeName(target.path()));
+        homeTree.MakeFolder("walked");
+        homeTree.MakeLink("walked/tunes", EncodeName(homePath("Music")));
+        homeTree.MakeLink("walked/target", EncodeName(target.path()));
+        window->ExcludeVirtual = {"my music"};
+        QVERIFY(window->VirtualExclusions(homePath("Music")));
+        QVERIFY(window->VirtualExclusions(target.path() + "/"));
+
+        ResetScanState(*window);
+        App::d1 = App::d2 = 0;
+        window->ScanFolders(GetFolderItem(homePath("walked")));
+        const QString linkSize = window->SizeinKB(double(target.path().toUtf8().size()));
+        QCOMPARE(ListRows("FileList"), QStringList({homePath("walked/target") + "|" + linkSize,
+                                                    homePath("walked/tunes") + "|1 KB"}));
+        QCOMPARE(application().ErrorLogTexts(), QStringList());
+
+        QVERIFY(QFile::remove(homePath("Music")));
+        QVERIFY(QDir().mkpath(homePath("Music")));
+        QVERIFY(QDir(homePath("walked")).removeRecursively());
     }
 
     void missingSpecialFolderLogsItsPhase() {

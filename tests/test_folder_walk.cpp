@@ -194,6 +194,25 @@ class FolderWalkTest : public QObject {
         App::bStop = false;
     }
 
+    // A folder is walked once a scan, whether reached first through an alias or directly: the alias sorts
+    // before its target, the target holds a link back to itself, and the tree's own link leads into it too.
+    void aFolderReachedTwiceIsWalkedOnce() {
+        const FixtureTree t = tree();
+        t.MakeFolder("twice");
+        t.MakeFolder("twice/z-real");
+        t.MakeFile("twice/z-real/f.txt", 7);
+        t.MakeLink("twice/a-link", "z-real");
+        t.MakeLink("twice/z-real/self", "../z-real");
+        window->ScanFolders(GetFolderItem(path("twice")));
+        verifySelection({{"twice/z-real/f.txt", 7, "1 KB", true}});
+        QCOMPARE(application().ErrorLogTexts(), QStringList());
+
+        // Each walk outside a scan is a scan of its own: the next one selects the file again.
+        resetScan();
+        window->ScanFolders(GetFolderItem(path("twice/a-link")));
+        verifySelection({{"twice/z-real/f.txt", 7, "1 KB", true}});
+    }
+
     void unwritableLogsAreNoError() {
         const QString folder = application().Folder();
         QVERIFY(QDir().mkdir(folder + "FullEstimateResults.log")); // a folder where the log would go

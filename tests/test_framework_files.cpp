@@ -503,6 +503,8 @@ class TestFrameworkFiles : public QObject {
         QTest::addColumn<bool>("application");
         QTest::addColumn<bool>("package");
         QTest::newRow("application") << "Editor.app" << true << true << false;
+        QTest::newRow("application in capitals") << "Editor.APP" << true << true << false;
+        QTest::newRow("package in mixed case") << "Setup.Pkg" << true << false << true;
         QTest::newRow("framework") << "Kit.framework" << true << false << true;
         QTest::newRow("kernel extension") << "Driver.kext" << true << false << true;
         QTest::newRow("plain folder") << "Photos" << true << false << false;

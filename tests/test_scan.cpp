@@ -167,11 +167,12 @@ class ScanTest : public QObject {
         QCOMPARE(application().ErrorLogTexts(), QStringList());
     }
 
-    void aFolderListedTwiceIsScannedTwice() {
+    // Two names of one special folder are one scan root: its files are counted once.
+    void aFolderListedTwiceIsScannedOnce() {
         writeSettings("includevirtualfolders = pictures;my pictures\n");
         window->btnScan_Action();
-        QCOMPARE(window->FBFiles, int64_t(2));
-        QCOMPARE(ListRows("FileList").size(), 2);
+        QCOMPARE(window->FBFiles, int64_t(1));
+        QCOMPARE(ListRows("FileList").size(), 1);
         verifyListsMatchLogs();
     }
 

@@ -7,7 +7,6 @@
 #include "main_window/file_list_incremental.h"
 #include "main_window/quorvane.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -26,30 +25,38 @@ std::optional<framework::Date> ModificationDateOf(const framework::FolderItem& e
     }
 }
 
-std::pair<uint64_t, uint64_t> IdentityOf(const framework::FolderItem& folder) {
-    return {folder.VolumeReference(), folder.Inode()};
-}
-
 } // namespace
 
-Quorvane::WalkChainLink::WalkChainLink(Quorvane& window, const framework::FolderItem& folder)
-    : window_(window) {
-    window_.walkChain.push_back(IdentityOf(folder));
+Quorvane::WalkRecord::WalkRecord(Quorvane& window) : window_(window), owner_(!window.walkedFolders) {
+    if (owner_)
+        window_.walkedFolders.emplace();
 }
 
-Quorvane::WalkChainLink::~WalkChainLink() {
-    window_.walkChain.pop_back();
+Quorvane::WalkRecord::~WalkRecord() {
+    if (owner_)
+        window_.walkedFolders.reset();
 }
 
-bool Quorvane::OnWalkChain(const framework::FolderItem& folder) const {
-    return folder.Exists() &&
-           std::find(walkChain.begin(), walkChain.end(), IdentityOf(folder)) != walkChain.end();
+size_t Quorvane::FolderIdentityHash::operator()(const FolderIdentity& identity) const noexcept {
+    return std::hash<uint64_t>()(identity.inode * 0x9e3779b97f4a7c15ULL ^ identity.device);
+}
+
+// A folder that does not exist is walked, so that its walk reports why it cannot be read.
+bool Quorvane::FirstWalkOf(const framework::FolderItem& folder) {
+    const framework::FolderItem::Status status = folder.CurrentStatus();
+    if (!status.exists)
+        return true;
+    if (!walkedFolders)
+        throw framework::NilObjectException();
+    return walkedFolders->insert({status.device, status.inode}).second;
 }
 
 void Quorvane::ScanFolders(const framework::FolderItemPtr& folder) {
+    const WalkRecord record(*this);
     Guarded(sErrordesc, "ScanFolders", [&] {
         framework::FolderItem& walked = framework::Deref(folder);
-        const WalkChainLink link(*this, walked);
+        if (!FirstWalkOf(walked))
+            return;
         // The count is read again before every entry: entries added or removed while events are handed over
         // move the end of the loop.
         for (int64_t i = 1; i <= walked.Count(); ++i)
@@ -98,11 +105,8 @@ void Quorvane::FolderBranch(const QString& path, EntryPlace place) {
         return;
     if (place != EntryPlace::SpecialFolderRoot && !FolderIncludes(path))
         return;
-    const framework::FolderItemPtr folder = framework::GetFolderItem(path);
-    if (folder && OnWalkChain(*folder))
-        return;
     Control<framework::Label>("Scanning").SetText("Scanning....please wait");
-    ScanFolders(folder);
+    ScanFolders(framework::GetFolderItem(path));
     if (place == EntryPlace::Walk)
         HandOverEvents();
 }

@@ -1,4 +1,5 @@
 #include "app/guard.h"
+#include "framework/folder_item.h"
 #include "framework/standard_folders.h"
 #include "framework/text.h"
 #include "main_window/quorvane.h"
@@ -64,6 +65,36 @@ QString PathOf(SpecialFolderKind kind) {
     return framework::Deref(framework::SpecialFolder(kind)).AbsolutePath();
 }
 
+// A path tested against the special folders. A special folder is the same folder whether the path reaches it
+// directly, through a link to it, or (when the special folder is itself a link) as the link's target: the
+// texts compare first, letter case ignored, and then the folders' devices and inodes. The path's own status
+// is read once per test, and only when a text comparison has failed.
+class TestedPath {
+  public:
+    explicit TestedPath(const QString& path) : path_(path), lowered_(framework::Lowercase(path)) {}
+
+    bool Denotes(SpecialFolderKind kind) {
+        const framework::FolderItemPtr folder = framework::SpecialFolder(kind);
+        if (framework::TextEquals(framework::Deref(folder).AbsolutePath(), lowered_))
+            return true;
+        const framework::FolderItem::Status special = folder->CurrentStatus();
+        const framework::FolderItem::Status& tested = status();
+        return special.exists && tested.exists && special.device == tested.device &&
+               special.inode == tested.inode;
+    }
+
+  private:
+    const framework::FolderItem::Status& status() {
+        if (!status_)
+            status_ = framework::GetFolderItemAtPath(path_)->CurrentStatus();
+        return *status_;
+    }
+
+    QString path_;
+    QString lowered_;
+    std::optional<framework::FolderItem::Status> status_;
+};
+
 } // namespace
 
 bool Quorvane::VirtualExclusions(const QString& path) {
@@ -72,7 +103,7 @@ bool Quorvane::VirtualExclusions(const QString& path) {
         if (path.isEmpty())
             return false;
         phase = 1;
-        const QString lowered = framework::Lowercase(path);
+        TestedPath tested(path);
         for (const QString& entry : ExcludeVirtual) {
             const ExclusionRow* row = FindRow(exclusionRows, framework::Lowercase(entry));
             if (!row) {
@@ -80,7 +111,7 @@ bool Quorvane::VirtualExclusions(const QString& path) {
                 return false;
             }
             phase = row->phase;
-            if (row->folder && framework::TextEquals(PathOf(*row->folder), lowered))
+            if (row->folder && tested.Denotes(*row->folder))
                 return true;
         }
         return false;

@@ -11,10 +11,15 @@ bool isFolder(const FolderItem& item) {
     return item.Directory() || (item.Alias() && item.TrueItem()->Directory());
 }
 
+// Extensions compare without letter case, as everywhere else ("Foo.APP" is an application).
+bool endsWith(const QString& name, const QString& ending) {
+    return name.endsWith(ending, Qt::CaseInsensitive);
+}
+
 bool isPackageName(const QString& name) {
     static const QStringList endings = {".bundle", ".framework", ".plugin", ".pkg", ".kext"};
     return std::any_of(endings.begin(), endings.end(),
-                       [&](const QString& ending) { return name.endsWith(ending); });
+                       [&](const QString& ending) { return endsWith(name, ending); });
 }
 
 } // namespace
@@ -25,7 +30,7 @@ std::optional<ItemInfo> ItemInformation(const FolderItemPtr& item) {
     ItemInfo info;
     if (isFolder(*item)) {
         const QString name = item->Name();
-        info.IsApplication = name.endsWith(QLatin1String(".app"));
+        info.IsApplication = endsWith(name, QStringLiteral(".app"));
         info.IsPackage = isPackageName(name);
     }
     return info;

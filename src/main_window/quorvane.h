@@ -8,8 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <utility>
-#include <vector>
+#include <unordered_set>
 
 namespace framework {
 class Date;
@@ -127,17 +126,27 @@ class Quorvane : public framework::Window {
   private:
     // Where the entry rule runs: inside the folder walk, or on a direct entry of a scan root of a kind.
     enum class EntryPlace { Walk, SpecialFolderRoot, VolumeRoot };
-    // Keeps a folder on the chain of folders being walked while it is walked (same device and inode), so that
-    // an alias never leads the walk into a cycle.
-    class WalkChainLink {
+    // The folders walked so far in one scan, by device and inode: a folder reached again, directly, through
+    // an alias or as an alias's cycle, is not walked twice. A scan keeps one record from its start to its
+    // end; a walk started outside a scan keeps one for its own duration.
+    class WalkRecord {
       public:
-        WalkChainLink(Quorvane& window, const framework::FolderItem& folder);
-        WalkChainLink(const WalkChainLink&) = delete;
-        WalkChainLink& operator=(const WalkChainLink&) = delete;
-        ~WalkChainLink();
+        explicit WalkRecord(Quorvane& window);
+        WalkRecord(const WalkRecord&) = delete;
+        WalkRecord& operator=(const WalkRecord&) = delete;
+        ~WalkRecord();
 
       private:
         Quorvane& window_;
+        bool owner_;
+    };
+    struct FolderIdentity {
+        uint64_t device;
+        uint64_t inode;
+        bool operator==(const FolderIdentity&) const = default;
+    };
+    struct FolderIdentityHash {
+        size_t operator()(const FolderIdentity& identity) const noexcept;
     };
 
     void CreateControls0();
@@ -157,7 +166,8 @@ class Quorvane : public framework::Window {
     void AddToFullBackup(const framework::FolderItemPtr& entry);
     void AddToDailyBackup(const framework::FolderItemPtr& entry, EntryPlace place);
 
-    bool OnWalkChain(const framework::FolderItem& folder) const;
+    // Records the folder as walked; false when this scan has walked it already.
+    bool FirstWalkOf(const framework::FolderItem& folder);
 
     // The scan driver's steps: each scan step returns false when a stop request ends the scan.
     void PrepareScan();
@@ -173,5 +183,5 @@ class Quorvane : public framework::Window {
     // True while btnScan_Action runs: a click on Start meanwhile is ignored.
     bool scanRunning = false;
 
-    std::vector<std::pair<uint64_t, uint64_t>> walkChain;
+    std::optional<std::unordered_set<FolderIdentity, FolderIdentityHash>> walkedFolders;
 };

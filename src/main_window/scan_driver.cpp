@@ -33,6 +33,7 @@ void Quorvane::btnScan_Action() {
         explicit Running(bool& running) : flag(running) { flag = true; }
         ~Running() { flag = false; }
     } running(scanRunning);
+    const WalkRecord record(*this);
     try {
         PrepareScan();
         const bool completed = IncludeVirtual.isEmpty() ? ScanVolumeRoots() : ScanSpecialFolderRoots();
@@ -131,11 +132,13 @@ bool Quorvane::ScanVolumeRoots() {
     return true;
 }
 
-// The entry rule's root variant on every direct entry of the root; below it the folder walk takes over. The
-// root stays on the walk chain, so an alias back to it is not followed.
+// The entry rule's root variant on every direct entry of the root; below it the folder walk takes over. A
+// root that this scan has walked already (a special folder inside another, or named twice) is not walked
+// again.
 bool Quorvane::ScanRoot(const framework::FolderItemPtr& root, RootKind kind) {
     framework::FolderItem& folder = framework::Deref(root);
-    const WalkChainLink link(*this, folder);
+    if (!FirstWalkOf(folder))
+        return true;
     for (int64_t k = 1; k <= folder.Count(); ++k)
         if (!ScanRootEntry(folder.Item(int(k)), kind))
             return false;
