@@ -17,6 +17,7 @@
 #include <numeric>
 #include <QDir>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -150,6 +151,39 @@ class ScanFaultsTest : public QObject {
         }
         QVERIFY(ListRows("FileList").contains(path("busy/f50") + "|5 KB"));
         QCOMPARE(application().ErrorLogTexts(), QStringList());
+    }
+
+    // Files that grow, or change their date, while their folder stays as it was: once the status that the
+    // folder's listing read is older than 100 ms, the walk reads it again and counts what the file is now.
+    // Their folders are read ahead of the walk, so this holds for what was read ahead too.
+    void filesChangeWithoutTheirFolderChanging() {
+        const FixtureTree t = tree();
+        for (const char* folder : {"steady", "steady/a", "steady/b"})
+            t.MakeFolder(folder);
+        for (const char* file : {"steady/a/first.txt", "steady/b/grows.txt", "steady/b/older.txt"}) {
+            t.MakeFile(file, 100);
+            t.SetModified(file, 978307200); // 2001: outside this test's daily-backup period
+        }
+        App::d1 = Now() - 86400;
+        bool done = false;
+        walkWhile("steady", [&] {
+            if (done || window->FBFiles < 1)
+                return;
+            done = true;
+            QFile grows(path("steady/b/grows.txt"));
+            QVERIFY(grows.resize(5000));
+            t.SetModified("steady/b/older.txt", qint64(QDateTime::currentSecsSinceEpoch()));
+            QThread::msleep(150);
+        });
+        App::d1 = 0;
+        QVERIFY(done);
+        verifyRowsTotalsAndLogsAgree();
+        QCOMPARE(ListRows("FileList"),
+                 QStringList({path("steady/a/first.txt") + "|1 KB", path("steady/b/grows.txt") + "|5 KB",
+                              path("steady/b/older.txt") + "|1 KB"}));
+        // Growing a file moves its date to now as well.
+        QCOMPARE(ListRows("FileListIncremental"),
+                 QStringList({path("steady/b/grows.txt") + "|5 KB", path("steady/b/older.txt") + "|1 KB"}));
     }
 
     // The folder that the walk is inside is removed: its walk ends with one log line and the walk of the

@@ -3,6 +3,7 @@
 #include "framework/label.h"
 #include "framework/list_box.h"
 #include "framework/names.h"
+#include "framework/read_ahead.h"
 #include "main_window/file_list.h"
 #include "main_window/file_list_incremental.h"
 #include "main_window/quorvane.h"
@@ -211,6 +212,60 @@ class FolderWalkTest : public QObject {
         resetScan();
         window->ScanFolders(GetFolderItem(path("twice/a-link")));
         verifySelection({{"twice/z-real/f.txt", 7, "1 KB", true}});
+    }
+
+    // Reading folders ahead of the walk on worker threads changes nothing that the walk selects: a tree of
+    // many folders, with aliases into it and out of it, cycles, an application and an excluded folder, is
+    // walked with reading ahead and without, and the rows, their order, the logs and the totals agree.
+    void readingAheadChangesNothing() {
+        const FixtureTree t = tree();
+        t.MakeFolder("wide");
+        for (int top = 0; top < 30; ++top) {
+            const QByteArray folder = "wide/t" + QByteArray::number(top);
+            t.MakeFolder(folder);
+            for (int sub = 0; sub < 8; ++sub) {
+                const QByteArray inner = folder + "/s" + QByteArray::number(sub);
+                t.MakeFolder(inner);
+                for (int file = 0; file < 4; ++file)
+                    t.MakeFile(inner + "/f" + QByteArray::number(file) + ".txt", top * 100 + sub * 10 + file);
+            }
+            t.MakeFile(folder + "/z.doc", top);
+        }
+        t.MakeLink("wide/t3/back", "../t7");
+        t.MakeLink("wide/t5/s1/up", "../..");
+        t.MakeLink("wide/t9/out", EncodeName(path("outside")));
+        t.MakeFolder("wide/t11/tool.app");
+        t.MakeFile("wide/t11/tool.app/inside.txt", 9);
+        window->ExcludeFolders = {"s6"};
+
+        struct Walked {
+            QStringList full, daily;
+            QByteArray fullLog, dailyLog;
+            int64_t files;
+            double bytes;
+        };
+        const auto walk = [&](int workers) {
+            resetScan();
+            ReadAhead::Shared().SetWorkerCount(workers);
+            window->ScanFolders(GetFolderItem(path("wide")));
+            return Walked{ListRows("FileList"),
+                          ListRows("FileListIncremental"),
+                          application().ReadFile("FullEstimateResults.log"),
+                          application().ReadFile("EstimateResults.log"),
+                          window->FBFiles,
+                          window->FBBytes};
+        };
+        const Walked alone = walk(0);
+        const Walked ahead = walk(2);
+        window->ExcludeFolders.clear();
+        QCOMPARE(alone.full.size(), 30 * 7 * 4 + 30 + 1 + 1);
+        QCOMPARE(ahead.full, alone.full);
+        QCOMPARE(ahead.daily, alone.daily);
+        QCOMPARE(ahead.fullLog, alone.fullLog);
+        QCOMPARE(ahead.dailyLog, alone.dailyLog);
+        QCOMPARE(ahead.files, alone.files);
+        QCOMPARE(ahead.bytes, alone.bytes);
+        QCOMPARE(application().ErrorLogTexts(), QStringList());
     }
 
     void unwritableLogsAreNoError() {

@@ -28,8 +28,10 @@ std::optional<framework::Date> ModificationDateOf(const framework::FolderItem& e
 } // namespace
 
 Quorvane::WalkRecord::WalkRecord(Quorvane& window) : window_(window), owner_(!window.walkedFolders) {
-    if (owner_)
-        window_.walkedFolders.emplace();
+    if (!owner_)
+        return;
+    window_.walkedFolders.emplace();
+    readAhead_.emplace();
 }
 
 Quorvane::WalkRecord::~WalkRecord() {

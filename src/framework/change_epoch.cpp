@@ -1,7 +1,8 @@
 #include "framework/change_epoch.h"
 
+#include "framework/ticks.h"
+
 #include <atomic>
-#include <chrono>
 #include <QCoreApplication>
 #include <QObject>
 
@@ -20,12 +21,6 @@ class EventWatcher : public QObject {
         return QObject::eventFilter(watched, event);
     }
 };
-
-int64_t steadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 } // namespace
 
@@ -51,13 +46,13 @@ void ChangeEpoch::WatchEvents() {
 
 bool FreshStamp::Fresh() const {
     constexpr int64_t freshFor = int64_t(ChangeEpoch::kFreshForMilliseconds) * 1'000'000;
-    return valid_ && epoch_ == ChangeEpoch::Current() && steadyNanoseconds() - takenAtNanoseconds_ < freshFor;
+    return valid_ && epoch_ == ChangeEpoch::Current() && SteadyNanoseconds() - takenAtNanoseconds_ < freshFor;
 }
 
 void FreshStamp::Renew() {
     valid_ = true;
     epoch_ = ChangeEpoch::Current();
-    takenAtNanoseconds_ = steadyNanoseconds();
+    takenAtNanoseconds_ = SteadyNanoseconds();
 }
 
 } // namespace framework

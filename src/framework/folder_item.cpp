@@ -4,7 +4,11 @@
 #include "framework/change_epoch.h"
 #include "framework/date.h"
 #include "framework/errors.h"
+#include "framework/file_status.h"
+#include "framework/folder_listing.h"
 #include "framework/names.h"
+#include "framework/read_ahead.h"
+#include "framework/ticks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,107 +24,26 @@
 
 namespace framework {
 
-struct FolderItem::Listing {
-    Status folder;      // the folder as it was when its names were read
-    FreshStamp checked; // when the folder was last seen unchanged
-    std::vector<FolderItem> entries;
-};
-
 namespace {
 
-constexpr unsigned kStatusFields = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO;
-
-struct StatusRead {
+// The directory entry handed out last, so that the walk's look-up of it by path, which follows at once,
+// needs no status read of its own.
+struct RecentFolderEntry {
+    QString path;
     FolderItem::Status status;
-    bool mountRoot = false;
-    bool mountRootKnown = false;
-    int error = 0;
+    int64_t readAt = 0;
+    uint64_t epoch = 0;
 };
 
-StatusRead readStatus(int folderFd, const char* path, int flags) {
-    StatusRead read;
-    struct statx info {};
-    if (statx(folderFd, path, flags | AT_NO_AUTOMOUNT, kStatusFields, &info) != 0) {
-        read.error = errno;
-        return read;
-    }
-    auto& status = read.status;
-    status.exists = true;
-    status.mode = info.stx_mode;
-    status.size = int64_t(info.stx_size);
-    status.modifiedSeconds = info.stx_mtime.tv_sec;
-    status.modifiedNanoseconds = info.stx_mtime.tv_nsec;
-    status.device = makedev(info.stx_dev_major, info.stx_dev_minor);
-    status.inode = info.stx_ino;
-    status.immutable = (info.stx_attributes & STATX_ATTR_IMMUTABLE) != 0;
-    read.mountRootKnown = (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
-    read.mountRoot = (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-    return read;
-}
-
-bool sameFolder(const FolderItem::Status& a, const FolderItem::Status& b) {
-    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds;
+RecentFolderEntry& recentFolderEntry() {
+    static RecentFolderEntry entry;
+    return entry;
 }
 
 IOException failure(const char* what, const QString& path, int error) {
     return IOException(
         QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(strerror(error))),
         error);
-}
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-// The names of a folder in one buffer, read to the end and the folder stream closed before any entry is
-// looked at, so a deep walk holds no folder open.
-struct FolderNames {
-    struct Name {
-        uint64_t inode;
-        uint32_t offset;
-        uint32_t length;
-    };
-    std::string buffer;
-    std::vector<Name> names;
-
-    std::string_view text(const Name& name) const { return {buffer.data() + name.offset, name.length}; }
-};
-
-int readNames(int folderFd, FolderNames& out) {
-    const int streamFd = fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
-    if (streamFd < 0)
-        return errno;
-    DIR* stream = fdopendir(streamFd);
-    if (!stream) {
-        const int error = errno;
-        close(streamFd);
-        return error;
-    }
-    errno = 0;
-    while (const dirent* entry = readdir(stream)) {
-        const std::string_view name(entry->d_name);
-        if (name != "." && name != "..") {
-            out.names.push_back({entry->d_ino, uint32_t(out.buffer.size()), uint32_t(name.size())});
-            out.buffer.append(name);
-            out.buffer.push_back('\0'); // each name stays a C string for the status look-up
-        }
-        errno = 0;
-    }
-    const int error = errno;
-    closedir(stream);
-    return error;
 }
 
 QString withSeparator(const QString& path) {
@@ -161,6 +84,17 @@ FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias
     if (!absolutePath.startsWith('/'))
         return std::make_shared<FolderItem>(QString(), absolutePath, resolveAlias);
     auto [folder, name] = splitPath(absolutePath);
+    const RecentFolderEntry& recent = recentFolderEntry();
+    if (recent.epoch == ChangeEpoch::Current() && recent.path.size() == folder.size() + name.size() &&
+        recent.path.startsWith(folder) && recent.path.endsWith(name)) {
+        // A folder, not a link: resolving it changes nothing.
+        auto item = std::make_shared<FolderItem>(std::move(folder), std::move(name), resolveAlias);
+        item->primed_ = true;
+        item->status_ = recent.status;
+        item->statusReadAt_ = recent.readAt;
+        item->primedEpoch_ = recent.epoch;
+        return item;
+    }
     if (resolveAlias)
         std::tie(folder, name) = splitPath(resolvedPath(folder + name));
     return std::make_shared<FolderItem>(std::move(folder), std::move(name), resolveAlias);
@@ -169,9 +103,9 @@ FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias
 FolderItem::FolderItem(QString folder, QString name, bool resolveAlias)
     : folder_(std::move(folder)), name_(std::move(name)), resolveAlias_(resolveAlias) {}
 
-FolderItem::FolderItem(QString folder, QString name, const Status& entryStatus)
+FolderItem::FolderItem(QString folder, QString name, const Status& entryStatus, int64_t readAt)
     : folder_(std::move(folder)), name_(std::move(name)), resolveAlias_(false), entry_(true),
-      status_(entryStatus) {}
+      status_(entryStatus), statusReadAt_(readAt) {}
 
 FolderItemPtr FolderItem::VolumeRoot(const QString& mountPoint, const QString& volumeName) {
     auto item = GetFolderItemAtPath(mountPoint, false);
@@ -187,16 +121,44 @@ QByteArray FolderItem::NativePath() const {
     return EncodeName(path());
 }
 
+bool FolderItem::primedStatusFresh() const {
+    return primed_ && primedEpoch_ == ChangeEpoch::Current() &&
+           CoarseNanoseconds() - statusReadAt_ <= kStatusMaxAgeNanoseconds;
+}
+
+// An entry whose read has grown old is read again; if it has gone meanwhile, it keeps what it was listed as
+// (the folder's next count leaves it out).
 const FolderItem::Status& FolderItem::status() const {
-    if (entry_)
+    if (entry_) {
+        const int64_t now = CoarseNanoseconds();
+        if (now - statusReadAt_ > kStatusMaxAgeNanoseconds) {
+            const StatusRead read = ReadStatus(AT_FDCWD, NativePath().constData(), AT_SYMLINK_NOFOLLOW);
+            if (read.status.exists)
+                status_ = read.status;
+            statusReadAt_ = now;
+        }
         return status_;
-    status_ = {};
-    const QString current = path();
-    if (current.startsWith('/'))
-        status_ =
-            readStatus(AT_FDCWD, EncodeName(current).constData(), resolveAlias_ ? 0 : AT_SYMLINK_NOFOLLOW)
-                .status;
+    }
+    if (primedStatusFresh())
+        return status_;
+    primed_ = false;
+    int error = 0;
+    status_ = currentStatus(error);
     return status_;
+}
+
+FolderItem::Status FolderItem::currentStatus(int& error) const {
+    if (primedStatusFresh())
+        return status_;
+    const QString current = path();
+    if (!current.startsWith('/')) {
+        error = ENOENT;
+        return {};
+    }
+    const StatusRead read =
+        ReadStatus(AT_FDCWD, EncodeName(current).constData(), resolveAlias_ ? 0 : AT_SYMLINK_NOFOLLOW);
+    error = read.error;
+    return read.status;
 }
 
 bool FolderItem::Exists() const {
@@ -275,58 +237,29 @@ int FolderItem::Count() {
     if (listing_ && listing_->checked.Fresh())
         return int(listing_->entries.size());
     requireAbsolute("Cannot read the entries of");
-    const QString current = path();
-    const StatusRead now =
-        readStatus(AT_FDCWD, EncodeName(current).constData(), resolveAlias_ ? 0 : AT_SYMLINK_NOFOLLOW);
-    if (!now.status.exists)
-        throw failure("Cannot read the entries of", current, now.error);
-    if (!S_ISDIR(now.status.mode))
+    int error = 0;
+    const Status now = currentStatus(error);
+    if (!now.exists)
+        throw failure("Cannot read the entries of", path(), error);
+    if (!S_ISDIR(now.mode))
         return 0;
-    if (!listing_ || !sameFolder(listing_->folder, now.status))
-        listing_ = readListing();
+    if (!listing_)
+        listing_ = firstListing(now);
+    else if (!SameFolder(listing_->folder, now))
+        listing_ = ReadFolderListing(withSeparator(path()));
     listing_->checked.Renew();
     return int(listing_->entries.size());
 }
 
-std::shared_ptr<FolderItem::Listing> FolderItem::readListing() const {
+// The listing read ahead when the folder is unchanged since; else the folder is read here, and what lies
+// below it is read ahead.
+std::shared_ptr<FolderListing> FolderItem::firstListing(const Status& now) const {
     const QString folderPath = withSeparator(path());
-    const FileDescriptor folder(open(EncodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0)
-        throw failure("Cannot read the entries of", folderPath, errno);
-    auto listing = std::make_shared<Listing>();
-    const StatusRead self = readStatus(folder.get(), "", AT_EMPTY_PATH);
-    if (!self.status.exists)
-        throw failure("Cannot read the entries of", folderPath, self.error);
-    listing->folder = self.status;
-
-    FolderNames names;
-    if (const int error = readNames(folder.get(), names))
-        throw failure("Cannot read the entries of", folderPath, error);
-
-    // Looking entries up in inode order saves seeks on a disk whose inode table is not in the cache.
-    std::sort(names.names.begin(), names.names.end(),
-              [](const auto& a, const auto& b) { return a.inode < b.inode; });
-    std::vector<std::pair<std::string_view, Status>> found;
-    found.reserve(names.names.size());
-    for (const auto& name : names.names) {
-        const StatusRead entry = readStatus(folder.get(), names.text(name).data(), AT_SYMLINK_NOFOLLOW);
-        if (entry.error == ENOENT)
-            continue; // removed since the names were read
-        if (entry.error != 0)
-            throw failure("Cannot read the entries of", folderPath, entry.error);
-        const bool otherFileSystem =
-            entry.mountRootKnown ? entry.mountRoot
-                                 : S_ISDIR(entry.status.mode) && entry.status.device != self.status.device;
-        if (!otherFileSystem)
-            found.emplace_back(names.text(name), entry.status);
-    }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-
-    listing->entries.reserve(found.size());
-    for (const auto& [name, entryStatus] : found)
-        listing->entries.emplace_back(
-            folderPath, DecodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size()))),
-            entryStatus);
+    if (FolderListingPtr ahead = ReadAhead::Shared().Take(folderPath);
+        ahead && SameFolder(ahead->folder, now))
+        return ahead;
+    FolderListingPtr listing = ReadFolderListing(folderPath);
+    ReadAhead::Shared().Follow(folderPath, *listing);
     return listing;
 }
 
@@ -335,7 +268,11 @@ FolderItemPtr FolderItem::Item(int index) {
         Count();
     if (!listing_ || index < 1 || size_t(index) > listing_->entries.size())
         throw OutOfBoundsException(QStringLiteral("No entry %1 in %2").arg(index).arg(path()));
-    return FolderItemPtr(listing_, &listing_->entries[size_t(index) - 1]);
+    FolderItem& entry = listing_->entries[size_t(index) - 1];
+    const Status& status = entry.status();
+    if (S_ISDIR(status.mode))
+        recentFolderEntry() = {entry.path(), status, entry.statusReadAt_, ChangeEpoch::Current()};
+    return FolderItemPtr(listing_, &entry);
 }
 
 // Only an absolute path names an item; any other would be taken relative to the working folder.

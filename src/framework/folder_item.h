@@ -18,9 +18,14 @@ FolderItemPtr GetFolderItem(const QString& path, bool resolveAlias = true);
 // does not exist.
 FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias = true);
 
+struct FolderListing;
+
 // A file, folder or symbolic link. An item looked up by path answers every question from the file system at
-// the time it is asked. An entry of a folder (Item) answers from what the folder's listing read, so a walk
-// costs one status read per entry; it answers afresh once it has been renamed, moved or deleted.
+// the time it is asked. An entry of a folder (Item) answers from what the folder's listing read while that
+// read is recent (at most 100 ms old; an older one is read again), so a walk costs one status read per
+// entry; it answers afresh once it has been renamed, moved or deleted. A folder looked up by the path of an
+// entry just handed out, with nothing delivered or changed by the program since, starts from that entry's
+// status.
 class FolderItem {
   public:
     struct Status {
@@ -35,7 +40,8 @@ class FolderItem {
     };
 
     FolderItem(QString folder, QString name, bool resolveAlias);
-    FolderItem(QString folder, QString name, const Status& entryStatus);
+    // An entry of a folder listing, with its status as read at readAt (CoarseNanoseconds()).
+    FolderItem(QString folder, QString name, const Status& entryStatus, int64_t readAt);
 
     // The root of a mounted volume, which carries the volume's name.
     static FolderItemPtr VolumeRoot(const QString& mountPoint, const QString& volumeName);
@@ -78,11 +84,13 @@ class FolderItem {
     void CreateAsFolder();
 
   private:
-    struct Listing;
+    friend FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias);
 
     QString path() const;
-    std::shared_ptr<Listing> readListing() const;
+    std::shared_ptr<FolderListing> firstListing(const Status& now) const;
     const Status& status() const;
+    Status currentStatus(int& error) const;
+    bool primedStatusFresh() const;
     void requireAbsolute(const char* what) const;
     void becomeLive();
     void moveToPath(const QString& folder, const QString& name);
@@ -92,8 +100,11 @@ class FolderItem {
     QString volumeName_;
     bool resolveAlias_ = true;
     bool entry_ = false;
+    mutable bool primed_ = false;
     mutable Status status_;
-    std::shared_ptr<Listing> listing_;
+    mutable int64_t statusReadAt_ = 0;
+    uint64_t primedEpoch_ = 0;
+    std::shared_ptr<FolderListing> listing_;
 };
 
 } // namespace framework

@@ -7,4 +7,10 @@ namespace framework {
 // The tick count: 60 ticks a second from a monotonic clock, counted since the system started.
 int64_t Ticks();
 
+// The same monotonic clock in nanoseconds, for the ages of cached reads.
+int64_t SteadyNanoseconds();
+// A coarse reading of it (the kernel's tick, a few milliseconds), far cheaper to take: for ages that allow a
+// few milliseconds of slack.
+int64_t CoarseNanoseconds();
+
 } // namespace framework

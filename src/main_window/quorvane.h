@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/read_ahead_scope.h"
 #include "framework/window.h"
 
 #include <cstdint>
@@ -139,6 +140,7 @@ class Quorvane : public framework::Window {
       private:
         Quorvane& window_;
         bool owner_;
+        std::optional<framework::ReadAheadScope> readAhead_;
     };
     struct FolderIdentity {
         uint64_t device;

@@ -1,0 +1,15 @@
+#include "framework/read_ahead_scope.h"
+
+#include "framework/read_ahead.h"
+
+namespace framework {
+
+ReadAheadScope::ReadAheadScope() {
+    ReadAhead::Shared().Begin();
+}
+
+ReadAheadScope::~ReadAheadScope() {
+    ReadAhead::Shared().End();
+}
+
+} // namespace framework
