@@ -300,7 +300,7 @@ void TestFrameworkControls::editFieldTextAndLineBreaks() {
     QCOMPARE(rules.Text(), QStringLiteral("first line\rsecond\rthird"));
     QCOMPARE(rules.findChild<QPlainTextEdit*>()->document()->blockCount(), 3);
     QVERIFY(rules.ReadOnly());
-    QCOMPARE(rules.font().pointSizeF(), 9.0);
+    QCOMPARE(rules.font().pixelSize(), 9);
 }
 
 void TestFrameworkControls::pagePanelShowsOnlyCurrentPage() {

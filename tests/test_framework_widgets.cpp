@@ -9,6 +9,7 @@
 #include "framework/window.h"
 #include "support/recording_seams.h"
 
+#include <QFontInfo>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
@@ -345,9 +346,9 @@ class TestFrameworkWidgets : public QObject {
         Label label(nullptr);
         const QFont system = QApplication::font();
         QCOMPARE(label.font().family(), system.family());
-        QCOMPARE(label.font().pointSizeF(), system.pointSizeF());
+        QCOMPARE(QFontInfo(label.font()).pixelSize(), QFontInfo(system).pixelSize());
         label.SetTextFont("SmallSystem");
-        QVERIFY(label.font().pointSizeF() < system.pointSizeF());
+        QVERIFY(QFontInfo(label.font()).pixelSize() < QFontInfo(system).pixelSize());
         label.SetTextSize(12);
         label.SetBold(true);
         label.SetItalic(true);

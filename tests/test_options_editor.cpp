@@ -14,6 +14,8 @@
 #include "options_editor/editor.h"
 #include "support/app_test_main.h"
 #include "support/recording_seams.h"
+#include "support/scan_window.h"
+#include "support/small_disk.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -155,7 +157,7 @@ const std::vector<Design> Designs = {
     {"StaticText13", {297, 209, 177, 20}, 3},
     {"StaticText12", {306, 237, 71, 14}, 3},
     {"FromDate", {297, 255, 162, 20}, 3},
-    {"StaticText11", {507, 239, 83, 13}, 3},
+    {"StaticText11", {507, 239, 83, 14}, 3},
     {"ToDate", {501, 255, 162, 20}, 3},
     {"btnBrowseFolder", {609, 114, 32, 22}, 2},
     {"Line1", {214, 24, 1, 409}, -1},
@@ -319,12 +321,27 @@ class OptionsEditorTest : public QObject {
         QCOMPARE(Rows(List(editor, "lstIncludeFiles")), QStringList({"*.doc", "", " report*"}));
         QCOMPARE(Rows(List(editor, "lstExcludeFiles")), QStringList({"*.TMP"}));
         QCOMPARE(Rows(List(editor, "lstIncludeFolder")), QStringList({"Projects*", "*cache*"}));
+        QCOMPARE(Rows(List(editor, "lstExcludeFolder")), QStringList());
         QCOMPARE(editor.IncludeFilesArr, QStringList({"*.doc", "", " report*"}));
+        QCOMPARE(editor.ExcludeFoldersArr, QStringList());
         QCOMPARE(List(editor, "lstIncludeFiles").Heading(0), QString("Include List"));
         QCOMPARE(List(editor, "lstExcludeFiles").Heading(0), QString("Exclude List"));
         QCOMPARE(List(editor, "lstIncludeFolder").Heading(0), QString("Include List"));
         QCOMPARE(List(editor, "lstExcludeFolder").Heading(0), QString("Exclude List"));
         QCOMPARE(editor.MouseCursor(), Cursor::Arrow);
+    }
+
+    void aFreshSettingsFileShowsNoRows() {
+        QFile fresh(QUORVANE_SOURCE_DIR "/resources/quorvane.ini");
+        QVERIFY(fresh.open(QIODevice::ReadOnly));
+        application().WriteFile("quorvane.ini", fresh.readAll());
+        Editor& editor = Open();
+        for (const char* name :
+             {"lstIncludeFiles", "lstExcludeFiles", "lstIncludeFolder", "lstExcludeFolder"})
+            QVERIFY2(List(editor, name).ListCount() == 0, name);
+        editor.btnSave_Action();
+        fresh.seek(0);
+        QCOMPARE(application().ReadFile("quorvane.ini"), fresh.readAll());
     }
 
     void specialFolderNames_data() {
@@ -527,13 +544,44 @@ class OptionsEditorTest : public QObject {
         editor.btnBrowseFolder_Action();
         QCOMPARE(folder.Text(), QString("typed"));
         QDir(application().Folder()).mkdir("Projects 2024");
-        seams_->FolderReplies = {application().Folder() + "Projects 2024/", Volume(0)->AbsolutePath()};
+        seams_->FolderReplies = {application().Folder() + "Projects 2024/", "/"};
         editor.Control<PushButton>("btnBrowseFolder").click();
         QCOMPARE(folder.Text(), QString("Projects 2024"));
         QCOMPARE(List(editor, "lstIncludeFolder").ListCount(), 0);
         editor.btnBrowseFolder_Action();
-        QCOMPARE(folder.Text(), Volume(0)->Name());
+        QCOMPARE(folder.Text(), QString("/"));
         QCOMPARE(seams_->ArgumentsOf("SelectFolder").size(), 3);
+        QVERIFY(application().ErrorLogTexts().isEmpty());
+    }
+
+    // A volume's mount point gives its last path component, whatever the volume's label: that is what a
+    // folder pattern matches.
+    void chosenFolderExcludedAndSavedExcludesTheFilesBelowIt() {
+        WriteSettings("excludefolders = \n");
+        QDir(application().Folder()).mkdir("Projects 2024");
+        QStringList chosen = {application().Folder() + "Projects 2024/"};
+        SmallDisk disk;
+        if (disk.Mounted())
+            chosen << disk.Folder();
+        for (int index = 1; index < VolumeCount(); ++index)
+            chosen << Volume(index)->AbsolutePath();
+        for (const QString& path : chosen) {
+            const QString name = QDir(path).dirName();
+            Editor& editor = Open();
+            seams_->FolderReplies = {path};
+            editor.Control<PushButton>("btnBrowseFolder").click();
+            QCOMPARE(Field(editor, "txtAddFolder").Text(), name);
+            editor.Control<PushButton>("btnExcludeFolder").click();
+            editor.Control<PushButton>("btnSave").click();
+            editor.Control<PushButton>("btnExit").click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const std::unique_ptr<Quorvane> window = NewScanWindow();
+            window->LoadScanOptions(window->INIFile);
+            QVERIFY2(window->FolderExcludes(path + "report.doc"), qPrintable(path));
+            QVERIFY2(!window->FolderExcludes(application().Folder() + "elsewhere/report.doc"),
+                     qPrintable(path));
+            WriteSettings("excludefolders = \n");
+        }
         QVERIFY(application().ErrorLogTexts().isEmpty());
     }
 
@@ -542,9 +590,18 @@ class OptionsEditorTest : public QObject {
         Box(editor, "chkLocalDrives").SetValue(true);
         Field(editor, "txtAddFile").SetText("kept");
         auto& panel = editor.Control<PagePanel>("PagePanel1");
-        for (int page : {3, 2, 1, 0}) {
+        const auto pressed = [&] {
+            QList<int> down;
+            for (int page = 0; page < 4; ++page)
+                if (editor.Control<ImageButton>(QString("BevelButton%1").arg(page + 1)).Value())
+                    down << page;
+            return down;
+        };
+        QCOMPARE(pressed(), QList<int>{0});
+        for (int page : {3, 2, 2, 1, 0}) {
             editor.Control<ImageButton>(QString("BevelButton%1").arg(page + 1)).click();
             QCOMPARE(panel.Value(), page);
+            QCOMPARE(pressed(), QList<int>{page});
         }
         QVERIFY(Box(editor, "chkLocalDrives").Value());
         QCOMPARE(Field(editor, "txtAddFile").Text(), QString("kept"));

@@ -4,9 +4,11 @@
 #include "framework/errors.h"
 #include "framework/seams.h"
 #include "framework/window.h"
+#include "framework/window_font.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -36,6 +38,8 @@ QString AsFolder(const QString& path) {
 Application::Application() : previous_(current) {
     current = this;
     ChangeEpoch::WatchEvents();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        UseWindowFont();
 }
 
 Application::~Application() {

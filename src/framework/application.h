@@ -22,6 +22,7 @@ class Application : public QObject {
         QString Command;
     };
 
+    // In a GUI application it also makes the windows' font the application font.
     Application();
     ~Application() override;
 

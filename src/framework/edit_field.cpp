@@ -1,8 +1,8 @@
 #include "framework/edit_field.h"
 
 #include "framework/text.h"
+#include "framework/window_font.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -62,9 +62,7 @@ void EditField::SetBold(bool bold) {
 
 void EditField::SetTextSize(double points) {
     textSize_ = points;
-    QFont sized = font();
-    sized.setPointSizeF(points > 0 ? points : QApplication::font().pointSizeF());
-    setFont(sized);
+    setFont(AtDesignSize(font(), points));
 }
 
 void EditField::RaiseTextChange() {

@@ -30,7 +30,7 @@ class EditField : public QWidget {
     void SetHelpTag(const QString& text);
     bool Bold() const { return font().bold(); }
     void SetBold(bool bold);
-    // The text size in points; 0 is the system font's size.
+    // The text size in the design's points (see AtDesignSize); 0 is the standard size.
     double TextSize() const { return textSize_; }
     void SetTextSize(double points);
 

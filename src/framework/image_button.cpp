@@ -7,7 +7,17 @@
 namespace framework {
 
 namespace {
+
 constexpr int Margin = 4;
+constexpr int IconGap = 6;
+
+QString LeadingBlanks(const QString& caption) {
+    qsizetype count = 0;
+    while (count < caption.size() && caption[count] == ' ')
+        ++count;
+    return caption.left(count);
+}
+
 } // namespace
 
 ImageButton::ImageButton(QWidget* parent) : QAbstractButton(parent) {
@@ -49,7 +59,7 @@ void ImageButton::nextCheckState() {
 
 QSize ImageButton::sizeHint() const {
     const QSize caption = fontMetrics().size(Qt::TextSingleLine, text());
-    return {caption.width() + icon_.width() + 3 * Margin,
+    return {caption.width() + icon_.width() + 2 * Margin + IconGap,
             std::max(caption.height(), icon_.height()) + 2 * Margin};
 }
 
@@ -62,6 +72,18 @@ QRect ImageButton::IconRect() const {
     return {Margin, (height() - fitted.height()) / 2, fitted.width(), fitted.height()};
 }
 
+// Centred with its blanks, but never closer to the icon than the gap.
+QRect ImageButton::CaptionRect() const {
+    const QString blanks = LeadingBlanks(text());
+    const QString shown = text().mid(blanks.size());
+    const QFontMetrics metrics = fontMetrics();
+    int left = (width() - metrics.horizontalAdvance(text())) / 2 + metrics.horizontalAdvance(blanks);
+    if (!icon_.isNull())
+        left = std::max(left, IconRect().right() + 1 + IconGap);
+    const QSize size = metrics.size(Qt::TextSingleLine, shown);
+    return {{left, (height() - size.height()) / 2}, size};
+}
+
 void ImageButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool down = isDown() || isChecked();
@@ -71,7 +93,8 @@ void ImageButton::paintEvent(QPaintEvent*) {
         painter.drawPixmap(IconRect(), icon_);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(rect().adjusted(Margin, 0, -Margin, 0), Qt::AlignCenter | Qt::TextSingleLine, text());
+    painter.drawText(CaptionRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                     text().mid(LeadingBlanks(text()).size()));
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);

@@ -9,7 +9,8 @@
 namespace framework {
 
 // A flat button with an icon at its left and a centred caption; blanks at the start of the caption are kept
-// and shown, so a caption can make room for the icon. A sticky button stays down once pressed until the
+// and shown, so a caption can make room for the icon. Where they make too little room for the font in use,
+// the caption moves right to keep a gap from the icon. A sticky button stays down once pressed until the
 // program sets Value to false; a toggle button changes Value at every press; a push button never stays down.
 class ImageButton : public QAbstractButton {
     Q_OBJECT
@@ -38,14 +39,15 @@ class ImageButton : public QAbstractButton {
     std::function<void()> Action;
 
     QSize sizeHint() const override;
+    // Where the icon and the caption's text (after its leading blanks) are drawn.
+    QRect IconRect() const;
+    QRect CaptionRect() const;
 
   protected:
     void nextCheckState() override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QRect IconRect() const;
-
     QPixmap icon_;
     ButtonKind kind_ = ButtonKind::Push;
 };

@@ -1,22 +1,19 @@
 #include "framework/label.h"
 
 #include "framework/text.h"
+#include "framework/window_font.h"
 
-#include <algorithm>
 #include <QApplication>
 
 namespace framework {
 
 namespace {
 
-constexpr double SmallSystemReduction = 2.0;
-constexpr double SmallestPointSize = 6.0;
-
 QFont BaseFont(const QString& name) {
+    if (name == "SmallSystem")
+        return SmallWindowFont();
     QFont font = QApplication::font();
-    if (name == "SmallSystem" && font.pointSizeF() > 0)
-        font.setPointSizeF(std::max(SmallestPointSize, font.pointSizeF() - SmallSystemReduction));
-    else if (!name.isEmpty() && name != "System" && name != "SmallSystem")
+    if (!name.isEmpty() && name != "System")
         font.setFamily(name);
     return font;
 }
@@ -82,7 +79,7 @@ void Label::SetTextFont(const QString& name) {
 void Label::applyFont() {
     QFont font = BaseFont(textFont_);
     if (textSize_ > 0)
-        font.setPixelSize(qRound(textSize_));
+        font = AtDesignSize(font, textSize_);
     font.setBold(bold_);
     font.setItalic(italic_);
     setFont(font);

@@ -24,9 +24,7 @@ class Label : public QLabel {
     bool Bold() const { return bold_; }
     void SetItalic(bool italic);
     bool Italic() const { return italic_; }
-    // In the design's points, 72 to the inch as on the platform the layouts were drawn for, so a 12-point
-    // text is 12 pixels high and fits its designed box at any screen resolution; 0 is the font's standard
-    // size.
+    // In the design's points (see AtDesignSize); 0 is the font's standard size.
     void SetTextSize(double points);
     double TextSize() const { return textSize_; }
     void SetTextColor(const QColor& color);

@@ -88,7 +88,7 @@ QString Right(const QString& source, int count) {
 }
 
 QStringList Split(const QString& source, const QString& delimiter) {
-    return source.split(delimiter);
+    return source.isEmpty() ? QStringList() : source.split(delimiter);
 }
 
 QString Join(const QStringList& items, const QString& delimiter) {

@@ -19,6 +19,7 @@ inline int Len(const QString& source) {
 // Letter case changes keep the escaped bytes of framework/names.h as they are.
 QString Lowercase(const QString& source);
 QString Uppercase(const QString& source);
+// The pieces between the delimiters, empty ones included; the empty text has none.
 QStringList Split(const QString& source, const QString& delimiter);
 QString Join(const QStringList& items, const QString& delimiter);
 bool TextEquals(const QString& a, const QString& b);

@@ -102,6 +102,8 @@ class Editor : public framework::Window {
     void AddPattern(const QString& field, const QString& list);
     void RemoveSelectedRows(const QString& list);
     void ShowPage(int page);
+    // Only the button of the page on show stays down.
+    void PressPageButton(int page);
 
     // Saving.
     void SaveKey(const framework::FolderItemPtr& file, const QString& key, const QString& value);

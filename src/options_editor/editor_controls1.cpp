@@ -85,7 +85,7 @@ void Editor::CreateDatePickers() {
     SingleLine(Place(AddOnPage<Label>(page, "StaticText13"), {297, 209, 177, 20}), "Scan Period: ");
     SingleLine(Place(AddOnPage<Label>(page, "StaticText12"), {306, 237, 71, 14}), "From Date:");
     SetDesignDate(Place(AddOnPage<DateControl>(page, "FromDate"), {297, 255, 162, 20}));
-    SingleLine(Place(AddOnPage<Label>(page, "StaticText11"), {507, 239, 83, 13}), "To Date: ");
+    SingleLine(Place(AddOnPage<Label>(page, "StaticText11"), {507, 239, 83, 14}), "To Date: ");
     SetDesignDate(Place(AddOnPage<DateControl>(page, "ToDate"), {501, 255, 162, 20}));
 }
 
@@ -111,6 +111,7 @@ void Editor::CreatePageButtons() {
         button.SetButtonType(ImageButton::ButtonKind::Sticky);
         button.Action = actions[index];
     }
+    PressPageButton(Control<PagePanel>("PagePanel1").Value());
 }
 
 void Editor::CreateSaveAndClose() {

@@ -2,27 +2,13 @@
 #include "framework/check_box.h"
 #include "framework/edit_field.h"
 #include "framework/folder_item.h"
+#include "framework/image_button.h"
 #include "framework/list_box.h"
 #include "framework/page_panel.h"
 #include "framework/seams.h"
-#include "framework/volumes.h"
 #include "options_editor/editor.h"
 
 using namespace framework;
-
-namespace {
-
-// The name of the chosen folder: a volume's own name (its label when it has one) for a volume's root, else
-// the folder's last path component.
-QString ChosenFolderName(const QString& path) {
-    const FolderItemPtr chosen = GetFolderItem(path);
-    for (int index = 0; index < VolumeCount(); ++index)
-        if (const FolderItemPtr volume = Volume(index); volume->AbsolutePath() == chosen->AbsolutePath())
-            return volume->Name();
-    return chosen->Name();
-}
-
-} // namespace
 
 void Editor::btnIncludeFile_Action() {
     AddPattern("txtAddFile", "lstIncludeFiles");
@@ -89,8 +75,10 @@ void Editor::chkMaxFileSize_Action() {
 void Editor::btnBrowseFolder_Action() {
     Guarded(serrordesc, "BrowseFolder", [&] {
         const QString path = GetSeams().SelectFolder();
+        // The last path component, also for a volume's mount point: folder patterns match path components,
+        // and a volume's label is none.
         if (!path.isEmpty())
-            Control<EditField>("txtAddFolder").SetText(ChosenFolderName(path));
+            Control<EditField>("txtAddFolder").SetText(GetFolderItem(path)->Name());
     });
 }
 
@@ -112,6 +100,13 @@ void Editor::BevelButton4_Action() {
 
 void Editor::ShowPage(int page) {
     Control<PagePanel>("PagePanel1").SetValue(page);
+    PressPageButton(page);
+}
+
+void Editor::PressPageButton(int page) {
+    const int pages = Control<PagePanel>("PagePanel1").PageCount();
+    for (int index = 0; index < pages; ++index)
+        Control<ImageButton>(QString("BevelButton%1").arg(index + 1)).SetValue(index == page);
 }
 
 void Editor::btnExit_Action() {
