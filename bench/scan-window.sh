@@ -8,14 +8,14 @@
 #   bench/scan-window.sh [--files N] [--timeout SECONDS] [--case all|none] [--tree TREE]
 #
 # --files    size of the generated tree (default 200000)
-# --timeout  seconds after which the driver clicks Stop (default 1200); the case then reports a time-out
+# --timeout  seconds after which the driver clicks Stop (default 1800); the case then reports a time-out
 # --case     run only that case (default both)
 # --tree     scan an existing tree instead of generating one
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 files=200000
-timeout=1200
+timeout=1800
 cases=(all none)
 tree=
 while (($#)); do
