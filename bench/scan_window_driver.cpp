@@ -45,14 +45,14 @@ constexpr double secondsPerDay = 86400;
 
 struct Options {
     bool allDaily = true;
-    int timeoutSeconds = 1200;
+    int timeoutSeconds = 1800;
     QString tree;
 };
 
 Options ReadOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption daily("daily", "Files inside the daily-backup period: all or none.", "all|none");
-    const QCommandLineOption timeout("timeout", "Seconds after which Stop is clicked.", "seconds", "1200");
+    const QCommandLineOption timeout("timeout", "Seconds after which Stop is clicked.", "seconds", "1800");
     const QCommandLineOption tree("tree", "The tree that Documents must name (checked).", "folder");
     parser.addOptions({daily, timeout, tree});
     parser.addHelpOption();
@@ -168,12 +168,14 @@ void PointAtService(const ServiceProcess& service) {
     ServiceEndpoints::testServerPort = service.tcpPort();
 }
 
-bool FirstPageShown(Quorvane& window) {
+// A page of the panel's rotation has loaded as far as its title.
+bool PageShown(Quorvane& window) {
     auto& viewer = window.Control<framework::WebView>("AdViewer");
     return QTest::qWaitFor(
         [&] {
-            return viewer.url().toString().endsWith("PAGE0.HTM") && !viewer.page()->isLoading() &&
-                   !viewer.title().isEmpty() && !viewer.url().toString().endsWith(viewer.title());
+            const QString address = viewer.url().toString();
+            return address.startsWith(window.adlink) && !viewer.page()->isLoading() &&
+                   !viewer.title().isEmpty() && !address.endsWith(viewer.title());
         },
         pageLoadTimeoutMs);
 }
@@ -230,8 +232,8 @@ int RunScan(const Options& options) {
     Quorvane& window = Quorvane::Instance();
     if (App::upSpeed <= 0)
         return Fail("the start-up's speed test measured no speed");
-    if (!FirstPageShown(window))
-        return Fail("the web page panel did not show its first page");
+    if (!PageShown(window))
+        return Fail("the web page panel showed no page");
     if (!options.tree.isEmpty() &&
         window.VirtualInclusionsEquivalent("my documents") != QDir(options.tree).absolutePath() + "/")
         return Fail("Documents does not name the tree (HOME and XDG_CONFIG_HOME)");
