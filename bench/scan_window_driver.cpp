@@ -1,6 +1,6 @@
 // Times one scan in the real main window, as a person runs it: the window is shown on the X display (Xvfb
 // in bench/scan-window.sh), the reference service serves the web page panel and the start-up's speed test,
-// and the Start button is clicked once the first page is up. The scan covers the special folder Documents,
+// and the Start button is clicked once the panel shows a page. The scan covers the special folder Documents,
 // which the caller points at the tree (HOME and the XDG user-dirs file).
 //
 //     scan_window_driver --daily all|none [--timeout SECONDS] [--tree TREE]
