@@ -1,5 +1,6 @@
 // Times a full scan of a folder tree through the real engine and its windows, and reports the scan's memory:
-//   scan_driver make TREE   makes the synthetic tree (FOLDERS folders of FILES files each, a few symlinks)
+//   scan_driver make TREE [FILES]   makes the synthetic tree: FILES files (200,000 unless given), ten to a
+//                                   folder and a hundred folders to a top folder, and a few symlinks
 //   scan_driver scan TREE   scans it and prints seconds, rows, peak RSS and bytes per listed row
 #include "framework/date.h"
 #include "framework/folder_item.h"
@@ -10,8 +11,10 @@
 #include "support/app_test_main.h"
 #include "support/scan_window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <random>
 #include <sys/resource.h>
@@ -20,8 +23,8 @@
 
 namespace {
 
-constexpr int topFolders = 200;
-constexpr int subFolders = 100; // 20,000 folders in all
+constexpr int defaultFiles = 200000; // 20,000 folders
+constexpr int subFolders = 100;
 constexpr int filesPerFolder = 10;
 
 long PeakRssKilobytes() {
@@ -40,18 +43,21 @@ long CurrentRssKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-int MakeTree(const QByteArray& root) {
+int MakeTree(const QByteArray& root, int files) {
     const char* extensions[] = {".txt", ".doc", ".jpg", ".zip", ".dat", ".log", ".mp3", ""};
     std::mt19937 random(5);
     std::uniform_int_distribution<int> sizes(0, 200000);
     mkdir(root.constData(), 0755);
-    for (int top = 0; top < topFolders; ++top) {
+    const int folders = (files + filesPerFolder - 1) / filesPerFolder;
+    for (int top = 0; top * subFolders < folders; ++top) {
         const QByteArray topPath = root + "/dir" + QByteArray::number(top);
         mkdir(topPath.constData(), 0755);
-        for (int sub = 0; sub < subFolders; ++sub) {
+        const int subs = std::min(subFolders, folders - top * subFolders);
+        for (int sub = 0; sub < subs; ++sub) {
             const QByteArray folder = topPath + "/sub" + QByteArray::number(sub);
             mkdir(folder.constData(), 0755);
-            for (int file = 0; file < filesPerFolder; ++file) {
+            const int inFolder = std::min(filesPerFolder, files - (top * subFolders + sub) * filesPerFolder);
+            for (int file = 0; file < inFolder; ++file) {
                 const QByteArray name =
                     folder + "/file" + QByteArray::number(file) + extensions[(top + sub + file) % 8];
                 const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -62,7 +68,8 @@ int MakeTree(const QByteArray& root) {
         }
         // A few symlinks: one to a file, one back up the tree (a cycle the walk skips).
         symlink("sub0/file0.txt", (topPath + "/link.txt").constData());
-        symlink("..", (topPath + "/sub1/up").constData());
+        if (subs > 1)
+            symlink("..", (topPath + "/sub1/up").constData());
     }
     return 0;
 }
@@ -98,11 +105,13 @@ int ScanTree(const QString& root) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3)
+    if (argc < 3)
         return 2;
     const QByteArray command = argv[1];
     if (command == "make")
-        return MakeTree(argv[2]);
+        return MakeTree(argv[2], argc > 3 ? std::atoi(argv[3]) : defaultFiles);
+    if (argc != 3)
+        return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qtApplication(argc, argv);
     TestApplication application;
