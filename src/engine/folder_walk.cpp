@@ -86,9 +86,11 @@ bool Quorvane::EntryRule(const framework::FolderItemPtr& entry, EntryPlace place
     if (FileExcludes(name))
         return true;
     if (FileIncludes(name) && !CheckFile(entry)) {
-        AddToFullBackup(entry);
+        // One text for both lists' rows and both logs' lines, so that a daily file's rows share it.
+        const QString path = entry->AbsolutePath();
+        AddToFullBackup(entry, path);
         if (SelectFile(ModificationDateOf(*entry)))
-            AddToDailyBackup(entry, place);
+            AddToDailyBackup(entry, path, place);
     }
     return true;
 }
@@ -113,8 +115,7 @@ void Quorvane::FolderBranch(const QString& path, EntryPlace place) {
         HandOverEvents();
 }
 
-void Quorvane::AddToFullBackup(const framework::FolderItemPtr& entry) {
-    const QString path = entry->AbsolutePath();
+void Quorvane::AddToFullBackup(const framework::FolderItemPtr& entry, const QString& path) {
     const auto length = uint64_t(entry->Length());
     FBFiles += 1;
     FBBytes += double(length);
@@ -125,8 +126,8 @@ void Quorvane::AddToFullBackup(const framework::FolderItemPtr& entry) {
     FileInfo(QString::number(length) + "    " + path, true);
 }
 
-void Quorvane::AddToDailyBackup(const framework::FolderItemPtr& entry, EntryPlace place) {
-    const QString path = entry->AbsolutePath();
+void Quorvane::AddToDailyBackup(const framework::FolderItemPtr& entry, const QString& path,
+                                EntryPlace place) {
     const auto length = uint64_t(entry->Length());
     HandOverEvents();
     auto& list = FileListIncremental::Instance().Control<framework::ListBox>("lstIncrementalFiles");

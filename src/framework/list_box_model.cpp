@@ -17,7 +17,7 @@ void ListBoxModel::SetColumnCount(int count) {
         return;
     beginResetModel();
     const int rows = RowCount();
-    std::vector<QString> cells(static_cast<size_t>(rows) * count);
+    Cells cells(static_cast<size_t>(rows) * count);
     const int kept = std::min(count, columns_);
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < kept; ++column)
@@ -99,7 +99,7 @@ void ListBoxModel::SortRows(int column, Qt::SortOrder order) {
     Announce();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const std::vector<int> sorted = SortedOrder(column, order);
-    std::vector<QString> cells(cells_.size());
+    Cells cells(cells_.size());
     std::vector<int> newRow(sorted.size());
     for (size_t position = 0; position < sorted.size(); ++position) {
         newRow[sorted[position]] = static_cast<int>(position);

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <deque>
 #include <QAbstractTableModel>
 #include <QString>
 #include <vector>
 
 namespace framework {
 
-// The rows of a ListBox: every cell text of every row in one flat vector, a row being its column-count texts.
-// Rows appended here are held back from the view until Announce, which tells the view of all of them in one
-// insert notification, so that adding a million rows costs a handful of notifications, not a million.
+// The rows of a ListBox: every cell text of every row in one flat sequence, a row being its column-count
+// texts. The sequence grows by blocks, never by copying what it holds, so a list of a million rows never
+// holds twice its size while it grows. Rows appended here are held back from the view until Announce, which
+// tells the view of all of them in one insert notification, so that adding a million rows costs a handful of
+// notifications, not a million.
 class ListBoxModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -49,7 +52,8 @@ class ListBoxModel : public QAbstractTableModel {
 
     int columns_ = 1;
     int shown_ = 0;
-    std::vector<QString> cells_;
+    using Cells = std::deque<QString>;
+    Cells cells_;
     std::vector<QString> headings_;
 };
 

@@ -165,8 +165,8 @@ class Quorvane : public framework::Window {
     bool EntryRule(const framework::FolderItemPtr& entry, EntryPlace place);
     bool IsFolderToDescend(const framework::FolderItemPtr& entry);
     void FolderBranch(const QString& path, EntryPlace place);
-    void AddToFullBackup(const framework::FolderItemPtr& entry);
-    void AddToDailyBackup(const framework::FolderItemPtr& entry, EntryPlace place);
+    void AddToFullBackup(const framework::FolderItemPtr& entry, const QString& path);
+    void AddToDailyBackup(const framework::FolderItemPtr& entry, const QString& path, EntryPlace place);
 
     // Records the folder as walked; false when this scan has walked it already.
     bool FirstWalkOf(const framework::FolderItem& folder);
