@@ -4,6 +4,8 @@
 #include "main_window/quorvane.h"
 
 #include <cmath>
+#include <QStringBuilder>
+#include <vector>
 
 namespace {
 
@@ -55,13 +57,31 @@ QString Quorvane::ConvFileSize(double bytes) {
     });
 }
 
+namespace {
+
+// The file lists keep one size text per row, most of them for files of a few megabytes at most: the texts of
+// those sizes are made once and shared by every row that shows them.
+const QString& SharedKilobytesText(double kilobytes) {
+    static std::vector<QString> texts(10000);
+    QString& text = texts[size_t(kilobytes)];
+    if (text.isNull())
+        text = framework::Str(kilobytes) % QLatin1String(" KB");
+    return text;
+}
+
+} // namespace
+
 QString Quorvane::SizeinKB(double bytes) {
     return Guarded("SizeinKB", [&]() -> QString {
         if (bytes < 0)
             return "0 KB";
         const double n = bytes / 1000;
-        if (framework::WholeNumber(n) > 0)
-            return framework::Str(std::floor(n + 0.5)) + " KB";
+        if (framework::WholeNumber(n) > 0) {
+            const double kilobytes = std::floor(n + 0.5);
+            if (kilobytes < 10000)
+                return SharedKilobytesText(kilobytes);
+            return framework::Str(kilobytes) % QLatin1String(" KB");
+        }
         return bytes > 0 ? "1 KB" : "0 KB";
     });
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <QStringBuilder>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -113,8 +114,9 @@ FolderItemPtr FolderItem::VolumeRoot(const QString& mountPoint, const QString& v
     return item;
 }
 
+// Built in one allocation of the exact size: a walk keeps the absolute paths of the files it lists.
 QString FolderItem::path() const {
-    return folder_ + name_;
+    return folder_ % name_;
 }
 
 QByteArray FolderItem::NativePath() const {
@@ -174,10 +176,9 @@ bool FolderItem::Alias() const {
 }
 
 QString FolderItem::AbsolutePath() const {
-    const QString current = path();
-    if (current == QLatin1String("/") || !Directory())
-        return current;
-    return current + '/';
+    if (!Directory() || (folder_.isEmpty() && name_ == QLatin1String("/")))
+        return path();
+    return folder_ % name_ % QLatin1Char('/');
 }
 
 QString FolderItem::Name() const {
