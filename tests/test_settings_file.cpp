@@ -310,6 +310,26 @@ class SettingsFileTest : public QObject {
         }
     }
 
+    // A read that fails gives the empty text, which no flag's default is: every flag keeps its value.
+    void loadKeepsFlagsWhenReadsFail() {
+        QVERIFY(QDir(App::AppPath).mkpath("unreadable.ini"));
+        const FolderItemPtr unreadable = GetFolderItem(App::AppPath + "unreadable.ini");
+        bool* const flags[] = {&window->ScanLocalDrives, &window->ScanMappedDrives, &window->ScanFloppyDrives,
+                               &window->ScanUSBDrives,   &window->ExcludeReadOnly,  &window->ExcludeHidden};
+        for (const bool before : {false, true}) {
+            for (bool* flag : flags)
+                *flag = before;
+            window->LoadScanOptions(unreadable);
+            for (bool* flag : flags)
+                QCOMPARE(*flag, before);
+        }
+        const QStringList log = application().ErrorLogTexts();
+        QVERIFY(!log.isEmpty());
+        for (const QString& line : log)
+            QVERIFY2(line.endsWith(" in ReadINI()"), qPrintable(line));
+        QVERIFY(QDir(App::AppPath + "unreadable.ini").removeRecursively());
+    }
+
     void loadFillsEveryField() {
         window->LoadScanOptions(settingsFile("[scan]\nlocaldrives = false\nnetworkdrives = true\n"
                                              "floppydrives = true\nusbdrives = true\ncddrives = true\n"
