@@ -196,6 +196,18 @@ class SettingsFileTest : public QObject {
         QCOMPARE(read(file, "localdrives"), QString("cccc"));
     }
 
+    // On a file system that keeps whole seconds (ext2, ext3) a rewrite within the same second leaves the
+    // time stamp as it was: such a file is read anew until its second is well past.
+    void readerSeesChangesWithinAWholeSecondStamp() {
+        const FolderItemPtr file = settingsFile("[scan]\nlocaldrives = aaaa\n");
+        const QDateTime second = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 1);
+        setModified("quorvane.ini", second);
+        QCOMPARE(read(file, "localdrives"), QString("aaaa"));
+        overwrite("quorvane.ini", "[scan]\nlocaldrives = bbbb\n");
+        setModified("quorvane.ini", second);
+        QCOMPARE(read(file, "localdrives"), QString("bbbb"));
+    }
+
     void writerReplacesEveryLineOfTheKey_data() {
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QString>("key");
