@@ -26,6 +26,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <thread>
+#include <vector>
 
 using framework::Canvas;
 using framework::Cursor;
@@ -392,22 +393,27 @@ class TestMainWindow : public QObject {
     }
 
     // Started just after a whole second of the monotonic clock, where a timer allowed to fire early would
-    // wake up on that second: each tick comes only once its second has passed, so it shows that second.
+    // wake up on that second: each tick comes only once its second has passed, and shows that second.
     void timerTicksOnlyAfterEachWholeSecond() {
         using namespace std::chrono_literals;
         Quorvane& window = OpenMainWindow();
-        auto& elapsed = window.Control<Label>("lbltime");
-        elapsed.SetText({});
+        auto& timer = window.Control<Timer>("Timer1");
+        std::vector<int64_t> ticksAt;
+        timer.Action = [&, show = timer.Action] {
+            ticksAt.push_back(framework::Ticks() - window.begin);
+            show();
+        };
         const auto pastWholeSecond = [] { return std::chrono::steady_clock::now().time_since_epoch() % 1s; };
         while (pastWholeSecond() < 20ms || pastWholeSecond() >= 30ms)
             std::this_thread::sleep_for(1ms);
         window.begin = framework::Ticks();
-        window.Control<Timer>("Timer1").SetEnabled(true);
-        QTRY_VERIFY(!elapsed.Text().isEmpty());
-        QCOMPARE(elapsed.Text(), "00 : 00 : 01");
-        QTRY_VERIFY(elapsed.Text() != "00 : 00 : 01");
-        QCOMPARE(elapsed.Text(), "00 : 00 : 02");
-        window.Control<Timer>("Timer1").SetEnabled(false);
+        timer.SetEnabled(true);
+        QTRY_VERIFY(ticksAt.size() == 2);
+        timer.SetEnabled(false);
+        QVERIFY2(ticksAt[0] >= 60 && ticksAt[1] >= 120,
+                 qPrintable(QString("%1 %2").arg(ticksAt[0]).arg(ticksAt[1])));
+        QCOMPARE(window.Control<Label>("lbltime").Text(),
+                 QString("00 : 00 : %1").arg(ticksAt[1] / 60, 2, 10, QChar('0')));
     }
 
     void stopAsksAndCloseIsNeverRefused() {
