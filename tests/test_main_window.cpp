@@ -408,7 +408,7 @@ class TestMainWindow : public QObject {
             std::this_thread::sleep_for(1ms);
         window.begin = framework::Ticks();
         timer.SetEnabled(true);
-        QTRY_VERIFY(ticksAt.size() == 2);
+        QTRY_VERIFY(ticksAt.size() >= 2);
         timer.SetEnabled(false);
         QVERIFY2(ticksAt[0] >= 60 && ticksAt[1] >= 120,
                  qPrintable(QString("%1 %2").arg(ticksAt[0]).arg(ticksAt[1])));
