@@ -6,6 +6,7 @@
 #include "support/app_test_main.h"
 #include "support/scan_window.h"
 
+#include <limits>
 #include <QDir>
 
 using namespace framework;
@@ -307,18 +308,27 @@ class EngineRulesTest : public QObject {
         const struct {
             double bytes;
             QString text;
-        } sizes[] = {{0, ".00 Bytes"},  {-1, "0.00 Bytes"},     {999, "999.00 Bytes"}, {1000, "1.00 KB"},
-                     {1500, "1.50 KB"}, {999999, "1000.00 KB"}, {2500000, "2.50 MB"},  {3e9, "3.00 GB"},
-                     {5e12, "5.00 TB"}, {5e15, "5000.00 TB"}};
+        } sizes[] = {{0, ".00 Bytes"},
+                     {-1, "0.00 Bytes"},
+                     {999, "999.00 Bytes"},
+                     {1000, "1.00 KB"},
+                     {1500, "1.50 KB"},
+                     {999999, "1000.00 KB"},
+                     {2500000, "2.50 MB"},
+                     {3e9, "3.00 GB"},
+                     {5e12, "5.00 TB"},
+                     {5e15, "5000.00 TB"},
+                     {1e30, "1000000000000000000.00 TB"}};
         for (const auto& row : sizes)
             QCOMPARE(Quorvane::ConvFileSize(row.bytes), row.text);
 
         const struct {
             double bytes;
             QString text;
-        } kilobytes[] = {{-5, "0 KB"},   {0, "0 KB"},          {1, "1 KB"},
-                         {999, "1 KB"},  {1000, "1 KB"},       {1499, "1 KB"},
-                         {1500, "2 KB"}, {2500000, "2500 KB"}, {5368709120.0, "5368709 KB"}};
+        } kilobytes[] = {{-5, "0 KB"},      {0, "0 KB"},          {1, "1 KB"},
+                         {999, "1 KB"},     {1000, "1 KB"},       {1499, "1 KB"},
+                         {1500, "2 KB"},    {2500000, "2500 KB"}, {5368709120.0, "5368709 KB"},
+                         {1e30, "1e+27 KB"}};
         for (const auto& row : kilobytes)
             QCOMPARE(window->SizeinKB(row.bytes), row.text);
     }
@@ -333,6 +343,15 @@ class EngineRulesTest : public QObject {
             {1, 90061, 86399.9, "25:01:01", "23:59:59"},
             {1, 90000, 86400, "25:00:00", "24:00:00"},
             {1, 360000, 59.9, "100:00:00", "00:00:59"},
+            // A negative duration is the time of day that long before a midnight.
+            {1, -1, -0.5, "23:59:59", "23:59:59"},
+            {1, -3600, -86400, "23:00:00", "00:00:00"},
+            {1, -90061, -86401, "22:58:59", "23:59:59"},
+            // Beyond the 64-bit range of seconds the duration is held at its ends; no number is no time.
+            {1, 1e300, -1e300, "2562047788015215:30:07", "08:29:52"},
+            {1e-300, 1, -1, "2562047788015215:30:07", "08:29:52"},
+            {1, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(),
+             "00:00:00", "08:29:52"},
         };
         for (const auto& row : rows) {
             App::upSpeed = row.speed;

@@ -1,16 +1,22 @@
 #include "app/settings_keys.h"
 #include "framework/check_box.h"
 #include "framework/folder_item.h"
+#include "framework/push_button.h"
 #include "framework/window.h"
 #include "main_window/quorvane.h"
 #include "options_editor/editor.h"
 #include "support/app_test_main.h"
 #include "support/recording_seams.h"
+#include "support/scan_window.h"
 #include "support/small_disk.h"
 
 #include <atomic>
 #include <memory>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <thread>
 #include <unistd.h>
 
@@ -214,6 +220,41 @@ class SettingsFaultsTest : public QObject {
         QCOMPARE(application().ReadFile("quorvane.ini"),
                  QByteArray("[scan]\nlocaldrives = false\ncompressionfactor = .75\n[other]\nextra = kept\n"));
         QCOMPARE(application().ErrorLogTexts(), QStringList());
+    }
+
+    // The settings file is a symbolic link to a file in another folder. A save from the options window
+    // rewrites the file that the link leads to, through a copy beside it, and leaves the link and nothing
+    // else; the next scan reads the saved values through the item that the main window made at its start.
+    void linkedFileSurvivesASaveAndTheNextScan() {
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString target = elsewhere.filePath("shared.ini");
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[scan]\nlocaldrives = true\nincludevirtualfolders = favorites\n");
+        file.close();
+        QVERIFY(QFile::remove(pathOf("quorvane.ini")));
+        QVERIFY(QFile::link(target, pathOf("quorvane.ini")));
+        const auto removeLink = qScopeGuard([] { QFile::remove(pathOf("quorvane.ini")); });
+        const std::unique_ptr<Quorvane> main = NewScanWindow();
+
+        openOptions().Control<PushButton>("btnSave").click();
+        QCOMPARE(seams->ArgumentsOf("MsgBox"), QStringList("Quorvane Options Saved."));
+        QCOMPARE(QFileInfo(pathOf("quorvane.ini")).symLinkTarget(), target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(),
+                 QByteArray("[scan]\nlocaldrives = false\nincludevirtualfolders = favorites\n"));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList("shared.ini"));
+        QVERIFY(!QFile::exists(pathOf("tempsettings_del.ini")));
+        QCOMPARE(application().ErrorLogTexts(), QStringList());
+
+        main->ScanLocalDrives = true;
+        main->btnScan_Action();
+        QCOMPARE(seams->ArgumentsOf("MsgBox"), QStringList("Quorvane Options Saved."));
+        QVERIFY(!seams->QuitCode.has_value());
+        QCOMPARE(LabelText(*main, "Scanning"), QString("Estimate Completed"));
+        QVERIFY(!main->ScanLocalDrives);
+        QCOMPARE(main->IncludeVirtual, QStringList("favorites"));
     }
 
     // The application folder lies on a small disk that is full, but for one page or for nothing, when the

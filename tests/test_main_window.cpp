@@ -19,11 +19,14 @@
 #include "support/recording_seams.h"
 #include "support/service_process.h"
 
+#include <chrono>
 #include <memory>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <thread>
+#include <vector>
 
 using framework::Canvas;
 using framework::Cursor;
@@ -185,6 +188,8 @@ class TestMainWindow : public QObject {
         QTest::newRow("fraction, seconds") << QByteArray("testsize = 0.5\npagetime = 15\n") << 512.0 << 15000;
         QTest::newRow("negative, ten seconds")
             << QByteArray("testsize = -1\npagetime = 10\n") << -1024.0 << 10000;
+        QTest::newRow("negative page time") << QByteArray("pagetime = -5\n") << 102400.0 << 10000;
+        QTest::newRow("page time below a second") << QByteArray("pagetime = 0.9\n") << 102400.0 << 10000;
     }
 
     void settingsValues() {
@@ -385,6 +390,30 @@ class TestMainWindow : public QObject {
         timer.SetEnabled(true);
         QTRY_COMPARE(window.Control<Label>("lbltime").Text(), "03 : 00 : 00");
         timer.SetEnabled(false);
+    }
+
+    // Started just after a whole second of the monotonic clock, where a timer allowed to fire early would
+    // wake up on that second: each tick comes only once its second has passed, and shows that second.
+    void timerTicksOnlyAfterEachWholeSecond() {
+        using namespace std::chrono_literals;
+        Quorvane& window = OpenMainWindow();
+        auto& timer = window.Control<Timer>("Timer1");
+        std::vector<int64_t> ticksAt;
+        timer.Action = [&, show = timer.Action] {
+            ticksAt.push_back(framework::Ticks() - window.begin);
+            show();
+        };
+        const auto pastWholeSecond = [] { return std::chrono::steady_clock::now().time_since_epoch() % 1s; };
+        while (pastWholeSecond() < 20ms || pastWholeSecond() >= 30ms)
+            std::this_thread::sleep_for(1ms);
+        window.begin = framework::Ticks();
+        timer.SetEnabled(true);
+        QTRY_VERIFY(ticksAt.size() >= 2);
+        timer.SetEnabled(false);
+        QVERIFY2(ticksAt[0] >= 60 && ticksAt[1] >= 120,
+                 qPrintable(QString("%1 %2").arg(ticksAt[0]).arg(ticksAt[1])));
+        QCOMPARE(window.Control<Label>("lbltime").Text(),
+                 QString("00 : 00 : %1").arg(ticksAt[1] / 60, 2, 10, QChar('0')));
     }
 
     void stopAsksAndCloseIsNeverRefused() {

@@ -269,7 +269,9 @@ class ScanTest : public QObject {
 
         QCOMPARE(application().ErrorLogTexts(),
                  QStringList("[NilObjectException] : Error (-1)No control named Scanning in Scanning()"));
-        verifyState({"before", false, false, false, false, false, "0", "", ""});
+        // The full-backup row shows what was gathered before the error, as after a completion.
+        verifyState({"before", false, false, false, false, false, "2", "", ""});
+        QCOMPARE(LabelText(*window, "lblTotalBytes"), Quorvane::ConvFileSize(window->FBBytes));
         QCOMPARE(window->FBFiles, int64_t(2));
         QCOMPARE(ListRows("FileList"),
                  QStringList({path("Documents/a.doc") + "|1 KB", path("Documents/old.txt") + "|2 KB"}));

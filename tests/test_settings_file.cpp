@@ -196,6 +196,18 @@ class SettingsFileTest : public QObject {
         QCOMPARE(read(file, "localdrives"), QString("cccc"));
     }
 
+    // On a file system that keeps whole seconds (ext2, ext3) a rewrite within the same second leaves the
+    // time stamp as it was: such a file is read anew until its second is well past.
+    void readerSeesChangesWithinAWholeSecondStamp() {
+        const FolderItemPtr file = settingsFile("[scan]\nlocaldrives = aaaa\n");
+        const QDateTime second = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 1);
+        setModified("quorvane.ini", second);
+        QCOMPARE(read(file, "localdrives"), QString("aaaa"));
+        overwrite("quorvane.ini", "[scan]\nlocaldrives = bbbb\n");
+        setModified("quorvane.ini", second);
+        QCOMPARE(read(file, "localdrives"), QString("bbbb"));
+    }
+
     void writerReplacesEveryLineOfTheKey_data() {
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QString>("key");
@@ -308,6 +320,26 @@ class SettingsFileTest : public QObject {
             QCOMPARE(window->ScanLocalDrives, scanLocalDrives);
             QCOMPARE(window->ScanMappedDrives, false);
         }
+    }
+
+    // A read that fails gives the empty text, which no flag's default is: every flag keeps its value.
+    void loadKeepsFlagsWhenReadsFail() {
+        QVERIFY(QDir(App::AppPath).mkpath("unreadable.ini"));
+        const FolderItemPtr unreadable = GetFolderItem(App::AppPath + "unreadable.ini");
+        bool* const flags[] = {&window->ScanLocalDrives, &window->ScanMappedDrives, &window->ScanFloppyDrives,
+                               &window->ScanUSBDrives,   &window->ExcludeReadOnly,  &window->ExcludeHidden};
+        for (const bool before : {false, true}) {
+            for (bool* flag : flags)
+                *flag = before;
+            window->LoadScanOptions(unreadable);
+            for (bool* flag : flags)
+                QCOMPARE(*flag, before);
+        }
+        const QStringList log = application().ErrorLogTexts();
+        QVERIFY(!log.isEmpty());
+        for (const QString& line : log)
+            QVERIFY2(line.endsWith(" in ReadINI()"), qPrintable(line));
+        QVERIFY(QDir(App::AppPath + "unreadable.ini").removeRecursively());
     }
 
     void loadFillsEveryField() {

@@ -23,16 +23,24 @@ constexpr long kFineGrainedFileSystems[] = {0xEF53 /* ext2-4 */, 0x01021994 /* t
 // How long after its time stamp a file may still change without the stamp moving: two clock ticks on the
 // local file systems above, the coarsest granularity elsewhere (FAT, and network file systems whose server
 // keeps its own clock).
-int64_t timeStampGranularity(const QByteArray& path) {
+//
+// ext2 and ext3, and ext4 made with 128-byte inodes, share ext4's magic but keep whole seconds: only an
+// inode with room beyond 128 bytes holds the fraction. The inode size lies in the superblock, which only
+// root can read from the device, so the file's own stamp decides: a stamp with a fraction of a second
+// shows that its inode keeps fractions, and one without is taken as whole seconds and given the coarsest
+// granularity (more than a second and a clock tick). A fine-grained stamp that falls on a whole second by
+// chance only costs re-reads during that window.
+int64_t timeStampGranularity(const QByteArray& path, int64_t modifiedNanoseconds) {
+    constexpr int64_t nanosecondsPerSecond = std::chrono::nanoseconds(1s).count();
     struct statfs info {};
-    if (statfs(path.constData(), &info) != 0 ||
+    if (modifiedNanoseconds % nanosecondsPerSecond == 0 || statfs(path.constData(), &info) != 0 ||
         std::find(std::begin(kFineGrainedFileSystems), std::end(kFineGrainedFileSystems),
                   long(info.f_type)) == std::end(kFineGrainedFileSystems))
         return kCoarsestGranularity;
     timespec tick{};
     if (clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0)
         return kCoarsestGranularity;
-    return 2 * (int64_t(tick.tv_sec) * 1'000'000'000 + tick.tv_nsec);
+    return 2 * (int64_t(tick.tv_sec) * nanosecondsPerSecond + tick.tv_nsec);
 }
 
 const QString kSeparator = QStringLiteral(" = ");
@@ -72,7 +80,7 @@ const QStringList& SettingsReader::linesOf(const framework::FolderItemPtr& file,
         return lines_;
 
     path_.clear();
-    const int64_t granularity = timeStampGranularity(path);
+    const int64_t granularity = timeStampGranularity(path, stamp.modifiedNanoseconds);
     const int64_t readAt = nowNanoseconds();
     QStringList lines;
     const framework::TextInputStreamPtr stream = framework::TextInputStream::Open(file);

@@ -12,7 +12,8 @@
 // read last and reuses them while the file's identity (device and inode), size and modification time are
 // unchanged. A file modified shortly before it was read could change again within the same time stamp,
 // so such a file is read anew until its time stamp is older than the file system's granularity (a couple
-// of clock ticks on local Linux file systems, two seconds on FAT and on network file systems).
+// of clock ticks on local Linux file systems that keep fractions of a second, two seconds on those that
+// keep whole seconds, on FAT and on network file systems).
 class SettingsReader {
   public:
     // The program's one reader; used from the user-interface thread only.

@@ -41,20 +41,24 @@ void discard(framework::FolderItem& temporary) {
 
 void WriteSettingsValue(const framework::FolderItemPtr& file, const QString& key, const QString& value) {
     const framework::TextInputStreamPtr input = framework::TextInputStream::Open(file);
-    const framework::FolderItemPtr temporary = framework::GetFolderItem(App::AppPath + kTemporaryFileName);
+    // A settings file that is a symbolic link stays one: the copy is made beside the file that the link
+    // leads to and is renamed over that file, so the replacement lands in one rename on its file system.
+    const framework::FolderItemPtr settings = framework::GetFolderItem(App::AppPath + kSettingsFileName);
+    const framework::FolderItemPtr temporary =
+        framework::Deref(settings->Parent()).Child(kTemporaryFileName, false);
     const framework::TextOutputStreamPtr output = framework::TextOutputStream::Create(temporary);
     try {
         copyReplacing(*input, *output, key, framework::Lowercase(key + kSeparator + value));
         input->Close();
         output->Close();
-        temporary->Rename(kSettingsFileName);
+        temporary->Rename(settings->Name());
         SettingsReader::Shared().Forget();
     } catch (const framework::RuntimeException&) {
         discard(*temporary);
         throw;
     }
-    // The copy always takes the settings file's own name; a file passed under another name has been
+    // The copy always takes the settings file's own place; a file passed under another name has been
     // replaced by it.
-    if (file->NativePath() != temporary->NativePath())
+    if (file->NativePath() != settings->NativePath())
         file->Delete();
 }

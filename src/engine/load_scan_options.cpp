@@ -11,9 +11,11 @@ namespace {
 constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
 
 // A flag takes the file's answer at every load, so that a kind unticked in the options window takes effect
-// at the next scan.
-bool isSet(const QString& value) {
-    return value.compare("true", Qt::CaseInsensitive) == 0;
+// at the next scan. No flag's default is empty, so the empty text comes only from a read that failed: the
+// flag then keeps what it was.
+void applyFlag(bool& flag, const QString& value) {
+    if (!value.isEmpty())
+        flag = value.compare("true", Qt::CaseInsensitive) == 0;
 }
 
 QStringList listOf(const QString& value) {
@@ -32,18 +34,18 @@ void Quorvane::LoadScanOptions(const framework::FolderItemPtr& file) {
         const auto read = [&](const SettingsKey& key) {
             return ReadINI(file, SettingsKeys::Section, key.Name, key.Default);
         };
-        ScanLocalDrives = isSet(read(SettingsKeys::localdrives));
-        ScanMappedDrives = isSet(read(SettingsKeys::networkdrives));
-        ScanFloppyDrives = isSet(read(SettingsKeys::floppydrives));
-        ScanUSBDrives = isSet(read(SettingsKeys::usbdrives));
+        applyFlag(ScanLocalDrives, read(SettingsKeys::localdrives));
+        applyFlag(ScanMappedDrives, read(SettingsKeys::networkdrives));
+        applyFlag(ScanFloppyDrives, read(SettingsKeys::floppydrives));
+        applyFlag(ScanUSBDrives, read(SettingsKeys::usbdrives));
         IncludeFiles = listOf(read(SettingsKeys::includefiles));
         ExcludeFiles = listOf(read(SettingsKeys::excludefiles));
         IncludeFolders = listOf(read(SettingsKeys::includefolders));
         ExcludeFolders = listOf(read(SettingsKeys::excludefolders));
         IncludeVirtual = listOf(read(SettingsKeys::includevirtualfolders));
         ExcludeVirtual = listOf(read(SettingsKeys::excludevirtualfolders));
-        ExcludeReadOnly = isSet(read(SettingsKeys::excludereadonly));
-        ExcludeHidden = isSet(read(SettingsKeys::excludehidden));
+        applyFlag(ExcludeReadOnly, read(SettingsKeys::excludereadonly));
+        applyFlag(ExcludeHidden, read(SettingsKeys::excludehidden));
         if (read(SettingsKeys::maxfilesize) == "0")
             MaxFileSize = 0;
         else

@@ -9,15 +9,34 @@
 
 namespace {
 
-// Hours, minutes and seconds of a duration. The hours are not reduced to a day: an upload of several days
-// must not read as a few hours.
+struct Division {
+    long long quotient;
+    long long remainder; // from 0 to the divisor - 1
+};
+
+// Division rounding the quotient down, so that the remainder is never negative.
+Division DivideDown(long long value, long long divisor) {
+    Division result{value / divisor, value % divisor};
+    if (result.remainder < 0) {
+        result.remainder += divisor;
+        --result.quotient;
+    }
+    return result;
+}
+
+QString TwoDigits(long long value) {
+    return QString::number(value).rightJustified(2, '0');
+}
+
+// Hours, minutes and seconds of a duration, the fraction of a second dropped. The hours are not reduced to
+// a day: an upload of several days must not read as a few hours. A negative duration (a negative
+// compression factor gives one) reads as the time of day that lies that long before a midnight, as a clock
+// shows it: -1 second reads 23:59:59. Durations beyond the 64-bit range of seconds are held at its ends.
 QString ClockText(double seconds) {
-    const auto whole = static_cast<long long>(std::trunc(seconds));
-    const auto h = whole / 3600;
-    const auto m = whole / 60 % 60;
-    const auto s = whole % 60;
-    return framework::Format(double(h), "00") + ":" + framework::Format(double(m), "00") + ":" +
-           framework::Format(double(s), "00");
+    const Division minutes = DivideDown(framework::ToInteger(std::floor(seconds)), 60);
+    const Division hours = DivideDown(minutes.quotient, 60);
+    const long long h = hours.quotient < 0 ? DivideDown(hours.quotient, 24).remainder : hours.quotient;
+    return TwoDigits(h) + ":" + TwoDigits(hours.remainder) + ":" + TwoDigits(minutes.remainder);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QRegularExpression>
 #include <QSet>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -49,11 +50,15 @@ bool parseLine(const QByteArray& line, MountEntry& mount) {
 } // namespace
 
 std::vector<MountEntry> ReadMountTable() {
-    std::vector<MountEntry> mounts;
     QFile table(QStringLiteral("/proc/self/mountinfo"));
     if (!table.open(QIODevice::ReadOnly))
-        return mounts;
-    for (const QByteArray& line : table.readAll().split('\n')) {
+        return {};
+    return ParseMountTable(table.readAll());
+}
+
+std::vector<MountEntry> ParseMountTable(const QByteArray& table) {
+    std::vector<MountEntry> mounts;
+    for (const QByteArray& line : table.split('\n')) {
         MountEntry mount;
         if (parseLine(line, mount))
             mounts.push_back(std::move(mount));
@@ -61,12 +66,41 @@ std::vector<MountEntry> ReadMountTable() {
     return mounts;
 }
 
-bool IsNetworkFileSystem(const QString& type) {
-    static const QSet<QString> network = {
-        "nfs",         "nfs4",           "cifs",      "smb3",       "smbfs",       "9p",
-        "afs",         "ceph",           "glusterfs", "fuse.sshfs", "fuse.rclone", "davfs",
-        "fuse.davfs2", "fuse.glusterfs", "fuse.s3fs", "ncpfs",      "coda",        "lustre"};
-    return network.contains(type);
+bool IsNetworkFileSystem(const MountEntry& mount) {
+    // Kernel clients, and the FUSE clients that Debian ships for remote storage (a FUSE file system's type
+    // is "fuse." and the name its program gives).
+    static const QSet<QString> network = {"nfs",
+                                          "nfs4",
+                                          "cifs",
+                                          "smb3",
+                                          "smbfs",
+                                          "9p",
+                                          "afs",
+                                          "ceph",
+                                          "glusterfs",
+                                          "ncpfs",
+                                          "coda",
+                                          "lustre",
+                                          "davfs",
+                                          "fuse.sshfs",
+                                          "fuse.rclone",
+                                          "fuse.curlftpfs",
+                                          "fuse.gvfsd-fuse",
+                                          "fuse.kio-fuse",
+                                          "fuse.s3fs",
+                                          "fuse.httpdirfs",
+                                          "fuse.httpfs2",
+                                          "fuse.smbnetfs",
+                                          "fuse.ceph-fuse",
+                                          "fuse.glusterfs",
+                                          "fuse.mfs",
+                                          "fuse.davfs2"};
+    if (network.contains(mount.type))
+        return true;
+    // davfs2 mounts through the FUSE device itself, as type "fuse" with the address of the server.
+    static const QRegularExpression address(QStringLiteral("^[a-z][a-z0-9+.-]*://"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return mount.type == QLatin1String("fuse") && address.match(mount.source).hasMatch();
 }
 
 bool IsPseudoFileSystem(const QString& type) {

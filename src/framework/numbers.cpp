@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -89,7 +90,19 @@ double Val(const QString& text) {
 }
 
 long long WholeNumber(double value) {
-    return static_cast<long long>(std::trunc(Val(Str(value))));
+    return ToInteger(Val(Str(value)));
+}
+
+long long ToInteger(double value) {
+    // 2^63 is a double exactly; every double below it and not below -2^63 converts without overflow.
+    constexpr double bound = 9223372036854775808.0;
+    if (std::isnan(value))
+        return 0;
+    if (value >= bound)
+        return std::numeric_limits<long long>::max();
+    if (value < -bound)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(value);
 }
 
 } // namespace framework

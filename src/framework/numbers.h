@@ -16,7 +16,11 @@ QString Str(long long value);
 // Reads a leading decimal number ("." whatever the locale); 0 when the text has none.
 double Val(const QString& text);
 
-// The whole part of a quotient as the program takes it: through its text form, cut towards zero.
+// The whole part of a quotient as the program takes it: through its text form, cut towards zero, as
+// ToInteger does.
 long long WholeNumber(double value);
+
+// A number as a 64-bit integer: cut towards zero and held within the integer's range; NaN gives 0.
+long long ToInteger(double value);
 
 } // namespace framework

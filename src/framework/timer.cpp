@@ -3,6 +3,9 @@
 namespace framework {
 
 Timer::Timer(QObject* parent) : QObject(parent) {
+    // Qt's default timers may fire up to 5 % early to share wake-ups; a display that counts whole seconds by
+    // the ticks would then show a second too few.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { fire(); });
     restart();
 }

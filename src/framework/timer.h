@@ -11,7 +11,7 @@ enum class TimerMode { Off = 0, Single = 1, Multiple = 2 };
 
 // A non-visual control that raises Action on the user-interface thread every Period milliseconds while it is
 // enabled and its mode is not Off. A single-mode timer fires once, then its mode becomes Off. It starts
-// enabled, repeating, with a period of 1000 ms.
+// enabled, repeating, with a period of 1000 ms. A tick never comes before its period has passed.
 class Timer : public QObject {
   public:
     explicit Timer(QObject* parent = nullptr);

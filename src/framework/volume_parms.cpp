@@ -45,7 +45,7 @@ int16_t GetVolParms(uint64_t volumeReference, VolumeParms& parms) {
         if (mount.device != volumeReference)
             continue;
         parms = {};
-        if (IsNetworkFileSystem(mount.type))
+        if (IsNetworkFileSystem(mount))
             parms.vMServerAdr = kServedOverNetwork;
         else if (IsOnBlockDevice(mount))
             parms.vMExtendedAttributes = blockAttributes(mount);

@@ -17,7 +17,7 @@ namespace {
 const QString kRoot = QStringLiteral("/");
 
 bool isUserFileSystem(const MountEntry& mount) {
-    if (IsNetworkFileSystem(mount.type))
+    if (IsNetworkFileSystem(mount))
         return true;
     return !IsPseudoFileSystem(mount.type) && IsOnBlockDevice(mount);
 }

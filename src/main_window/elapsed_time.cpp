@@ -22,7 +22,6 @@ void Quorvane::Timer1_Action() {
         const QString minutes = field(elapsed / TicksPerMinute % 60);
         const QString seconds = field(elapsed / TicksPerSecond % 60);
         Control<framework::Label>("lbltime").SetText(hours + " : " + minutes + " : " + seconds);
-        Control<framework::Label>("lblTotalFiles").SetText(framework::Str(static_cast<long long>(FBFiles)));
-        Control<framework::Label>("lblTotalBytes").SetText(ConvFileSize(FBBytes));
+        ShowFullBackupTotals();
     });
 }

@@ -178,6 +178,8 @@ class Quorvane : public framework::Window {
     bool ScanRoot(const framework::FolderItemPtr& root, RootKind kind);
     void CompleteScan();
     void StopScan();
+    // Writes the full-backup count and size into lblTotalFiles and lblTotalBytes.
+    void ShowFullBackupTotals();
     // Disables and hides the busy indicator and switches the elapsed-time tick off.
     void EndScanDisplay();
     void ShowFinalPage();

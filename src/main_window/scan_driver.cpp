@@ -44,8 +44,12 @@ void Quorvane::btnScan_Action() {
     } catch (const framework::RuntimeException& error) {
         App::Get().GetErrorInfo(error, sErrordesc);
         App::WriteLog(sErrordesc + " in Scanning()");
-        // The scan has ended: the window must not go on showing a running one.
-        Guarded(sErrordesc, "Scanning", [&] { EndScanDisplay(); });
+        // The scan has ended: the window must not go on showing a running one, and its full-backup row
+        // must show what was gathered, as it does after a completion.
+        Guarded(sErrordesc, "Scanning", [&] {
+            ShowFullBackupTotals();
+            EndScanDisplay();
+        });
     }
 }
 

@@ -8,6 +8,11 @@
 
 using framework::Label;
 
+void Quorvane::ShowFullBackupTotals() {
+    Control<Label>("lblTotalFiles").SetText(QString::number(FBFiles));
+    Control<Label>("lblTotalBytes").SetText(ConvFileSize(FBBytes));
+}
+
 void Quorvane::EndScanDisplay() {
     auto& wheel = Control<framework::ProgressWheel>("ProgressWheel1");
     wheel.setEnabled(false);
@@ -16,8 +21,7 @@ void Quorvane::EndScanDisplay() {
 }
 
 void Quorvane::CompleteScan() {
-    Control<Label>("lblTotalFiles").SetText(QString::number(FBFiles));
-    Control<Label>("lblTotalBytes").SetText(ConvFileSize(FBBytes));
+    ShowFullBackupTotals();
     EndScanDisplay();
     EstimateTime();
     Control<Label>("Scanning").SetText("Estimate Completed");

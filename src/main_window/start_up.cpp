@@ -92,10 +92,12 @@ void Quorvane::ReadSpeedTestSize() {
     App::testsize = kilobytes == 0 ? DefaultTestSize : kilobytes * BytesPerKilobyte;
 }
 
-// The key is in seconds, except the default 10000, which older settings files give in milliseconds.
+// The key is in seconds, except the default 10000, which older settings files give in milliseconds. A
+// value below one second (0, negative, or no number) would make the pages reload without pause: it gives
+// the default.
 void Quorvane::ReadPageTime() {
     const int32_t pageTime = ToInt32(framework::Val(ReadINI(INIFile, "scan", "pagetime", "10000")));
-    if (pageTime == 0)
+    if (pageTime <= 0)
         adInterval = DefaultPageTime;
     else if (pageTime == DefaultPageTime)
         adInterval = pageTime;
