@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings_reader.h"
 #include "framework/window.h"
 
 #include <cstdint>
@@ -100,7 +101,8 @@ class Quorvane : public framework::Window {
     int32_t inStrRev(const QString& text, const QString& find);
     bool VirtualExclusions(const QString& path);
     QString ReadINI(const framework::FolderItemPtr& file, const QString& section, const QString& key,
-                    const QString& defaultValue);
+                    const QString& defaultValue,
+                    SettingsReader::Freshness freshness = SettingsReader::Freshness::StatusRead);
     void LoadScanOptions(const framework::FolderItemPtr& file);
     bool VirtualInclusions(const QString& path);
     bool FileIncludes(const QString& name);
@@ -119,6 +121,8 @@ class Quorvane : public framework::Window {
 
     static QString ConvFileSize(double bytes);
     static void FileInfo(const QString& line, bool full);
+    // Writes out the result-log lines that wait in their buffer; the end of every scan and walk calls it.
+    static void FlushResultLogs();
 
     // The entry rule applied to one direct entry of a scan root. Returns false when the scan must stop.
     bool ScanRootEntry(const framework::FolderItemPtr& entry, RootKind kind);

@@ -47,6 +47,7 @@ void Quorvane::btnScan_Action() {
         // The scan has ended: the window must not go on showing a running one.
         Guarded(sErrordesc, "Scanning", [&] { EndScanDisplay(); });
     }
+    FlushResultLogs();
 }
 
 void Quorvane::PrepareScan() {
