@@ -80,13 +80,17 @@ const QStringList* SettingsReader::currentLines(const framework::FolderItemPtr& 
 const QStringList* SettingsReader::notifiedLines(const framework::FolderItemPtr& file) {
     const QByteArray path = framework::Deref(file).NativePath();
     if (!watch_ || watch_->Path() != path || watch_->Changed()) {
+        // A change that the watch told of may have left the file's status as it was: its lines are read anew.
+        if (watch_ && watch_->Changed())
+            path_.clear();
         watch_.reset();
         watch_ = std::make_unique<framework::FileWatch>(path);
         watchedRead_ = false;
     }
-    if (watch_->Watching() && watchedRead_ && !watchedExists_)
+    const bool kept = watch_->Watching() && watchedRead_;
+    if (kept && !watchedExists_)
         return nullptr;
-    if (watch_->Watching() && watchedRead_ && path_ == path)
+    if (kept && path_ == path)
         return &lines_;
     const QStringList* lines = currentLines(file);
     watchedRead_ = true;
