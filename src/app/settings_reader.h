@@ -24,9 +24,8 @@ class SettingsReader {
     enum class Freshness {
         // The file's status is read at every call, so a change made just before is seen at once.
         StatusRead,
-        // Where the system tells of the file's changes, the kept lines serve until it does (the change is
-        // seen
-        // after the next hand-over of events that asks the system for input); elsewhere as StatusRead.
+        // Where the system tells of the file's changes, the kept lines serve until it does: a change is seen
+        // after the next hand-over of events that asks the system for input. Elsewhere as StatusRead.
         ChangeNotification,
     };
 
