@@ -285,12 +285,16 @@ class EngineRulesTest : public QObject {
             QByteArray value;
             double jpeg;
         } rows[] = {{"0.3", 300}, {"0", 500}, {"0.00", 500}, {"abc", 500}, {"", 500}, {"2", 2000}};
+        // The estimate hears of a change of the settings file at the next hand-over of events that asks the
+        // system for input.
         for (const auto& row : rows) {
             application().WriteFile("quorvane.ini", "[scan]\ncompressionfactor = " + row.value + "\n");
+            QCoreApplication::processEvents();
             QCOMPARE(window->GetEstimatedBackupSize(GetFolderItem(tree.Path("photo.jpeg"))), row.jpeg);
             QCOMPARE(window->GetEstimatedBackupSize(GetFolderItem(tree.Path("report.doc"))), 700.0);
         }
         QFile::remove(application().Folder() + "quorvane.ini");
+        QCoreApplication::processEvents();
         QCOMPARE(window->GetEstimatedBackupSize(GetFolderItem(tree.Path("photo.jpeg"))), 500.0);
     }
 

@@ -3,6 +3,7 @@
 #include "framework/change_epoch.h"
 #include "framework/date.h"
 #include "framework/errors.h"
+#include "framework/file_watch.h"
 #include "framework/folder_item.h"
 #include "framework/item_info.h"
 #include "framework/mount_table.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -526,6 +528,67 @@ class TestFrameworkFiles : public QObject {
         QVERIFY(info.has_value());
         QCOMPARE(info->IsApplication, application);
         QCOMPARE(info->IsPackage, package);
+    }
+
+    // A watch tells of every change of the file, through whichever name, once events have run; other files of
+    // its folder and reading the file tell of none.
+    void fileWatch_tellsOfTheFilesChanges_data() {
+        QTest::addColumn<QByteArray>("action");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("read") << QByteArray("read") << false;
+        QTest::newRow("another file of the folder made and written") << QByteArray("other") << false;
+        QTest::newRow("rewritten") << QByteArray("rewrite") << true;
+        QTest::newRow("written through a hard link in another folder") << QByteArray("hard link") << true;
+        QTest::newRow("replaced by a rename") << QByteArray("replace") << true;
+        QTest::newRow("deleted") << QByteArray("delete") << true;
+        QTest::newRow("its time stamp set") << QByteArray("touch") << true;
+        QTest::newRow("made where there was none") << QByteArray("create") << true;
+    }
+
+    void fileWatch_tellsOfTheFilesChanges() {
+        QFETCH(QByteArray, action);
+        QFETCH(bool, changed);
+        QTemporaryDir folder(path("watchXXXXXX"));
+        const QByteArray base = QFile::encodeName(folder.path());
+        const QByteArray file = base + "/settings.ini";
+        const QByteArray elsewhere =
+            root_ + "/elsewhere-" + QByteArray::number(QRandomGenerator::global()->generate());
+        if (action != "create")
+            writeFile(file, "a");
+        if (action == "hard link")
+            QCOMPARE(::link(file.constData(), elsewhere.constData()), 0);
+
+        const FileWatch watch(file);
+        QVERIFY(watch.Watching());
+        if (action == "read")
+            QCOMPARE(readFile(QFile::decodeName(file)), QByteArray("a"));
+        else if (action == "other")
+            writeFile(base + "/Err.log", "line");
+        else if (action == "rewrite" || action == "create")
+            writeFile(file, "b");
+        else if (action == "hard link")
+            writeFile(elsewhere, "b");
+        else if (action == "replace") {
+            writeFile(base + "/new", "b");
+            QCOMPARE(::rename((base + "/new").constData(), file.constData()), 0);
+        } else if (action == "delete")
+            QCOMPARE(::unlink(file.constData()), 0);
+        else if (action == "touch")
+            QCOMPARE(::utimensat(AT_FDCWD, file.constData(), nullptr, 0), 0);
+        QVERIFY(!watch.Changed());
+        QCoreApplication::processEvents();
+        QCOMPARE(watch.Changed(), changed);
+        ::unlink(elsewhere.constData());
+    }
+
+    // No watch is had for a symbolic link (its target may change where the folder's watch does not look), nor
+    // on a file system that the kernel does not see every change of.
+    void fileWatch_noneWhereChangesCanGoUnseen() {
+        writeFile(root_ + "/target.ini", "a");
+        QCOMPARE(::symlink("target.ini", (root_ + "/link.ini").constData()), 0);
+        QVERIFY(!FileWatch(root_ + "/link.ini").Watching());
+        QVERIFY(FileWatch(root_ + "/target.ini").Watching());
+        QVERIFY(!FileWatch("/proc/version").Watching());
     }
 
     void itemInformation_noneForMissingItems() {

@@ -11,9 +11,11 @@
 #include "support/app_test_main.h"
 #include "support/scan_window.h"
 
+#include <chrono>
 #include <functional>
 #include <QDir>
 #include <QTimer>
+#include <thread>
 
 using namespace framework;
 
@@ -45,6 +47,19 @@ class DuringScan {
     std::function<bool()> action_;
     QTimer timer_;
 };
+
+// Writes a settings file that holds only the compression factor. An old time stamp leaves nothing to a status
+// read that the file's contents could change without: only a change notification tells of a rewrite that
+// keeps the size and the time stamp.
+void writeFactor(const QString& file, const QByteArray& factor, bool oldStamp) {
+    QFile settings(file);
+    QVERIFY(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    settings.write("[scan]\ncompressionfactor = " + factor + "\n");
+    settings.close();
+    if (oldStamp)
+        FixtureTree(QFileInfo(file).absolutePath())
+            .SetModified(QFileInfo(file).fileName().toUtf8(), 978307200);
+}
 
 } // namespace
 
@@ -256,6 +271,113 @@ class ScanTest : public QObject {
         verifyState({"Estimate Completed", false, false, false, true, true, "0", "00:00:00", "00:00:00"});
         QCOMPARE(LabelText(*window, "lblTotalBytes"), QString(".00 Bytes"));
         QCOMPARE(ListRows("FileList"), QStringList());
+    }
+
+    // While a walk runs, each line is in its log a moment after its file was selected, once events have been
+    // handed over; a log deleted meanwhile is made anew for the lines that were not yet in the old one.
+    void theLogsFollowTheWalk() {
+        const FixtureTree t = tree();
+        t.MakeFolder("Follow");
+        for (int file = 0; file < 400; ++file)
+            t.MakeFile("Follow/x" + QByteArray::number(file) + ".txt", 10);
+        ResetScanState(*window);
+        int handOvers = 0;
+        int64_t selectedBefore = -1, selectedAtDeletion = -1;
+        qsizetype linesBefore = -1;
+        bool deleted = false;
+        const DuringScan reader([&] {
+            if (window->FBFiles < 20)
+                return false;
+            if (++handOvers == 1) {
+                // The lines written so far are due once this much time has passed.
+                selectedBefore = window->FBFiles;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            // The write-out runs at the next hand-over, before or after this handler.
+            if (handOvers < 3)
+                return false;
+            linesBefore = application().ReadFile("FullEstimateResults.log").count('\n');
+            deleted = QFile::remove(application().Folder() + "FullEstimateResults.log");
+            selectedAtDeletion = window->FBFiles;
+            return true;
+        });
+        window->ScanFolders(GetFolderItem(path("Follow")));
+
+        QVERIFY(deleted);
+        QVERIFY(linesBefore >= selectedBefore);
+        QVERIFY(selectedAtDeletion < window->FBFiles);
+        const QStringList rows = ListRows("FileList");
+        const QList<QByteArray> lines = application().ReadFile("FullEstimateResults.log").split('\n');
+        const qsizetype kept = lines.size() - 1;
+        QVERIFY(kept >= window->FBFiles - selectedAtDeletion && kept <= window->FBFiles - linesBefore);
+        for (qsizetype i = 0; i < kept; ++i)
+            QCOMPARE(lines[i], "10    " + EncodeName(rows[rows.size() - kept + i].section('|', 0, 0)));
+        QCOMPARE(application().ReadFile("EstimateResults.log").count('\n'), rows.size());
+        QVERIFY(QDir(path("Follow")).removeRecursively());
+    }
+
+    // The compression factor is read for every file: a change of the settings file made while the walk runs
+    // (by a handler at a hand-over of events) is used for the files estimated after the next hand-over. A
+    // settings file that is a symbolic link sees the changes of its target, whether the link was followed
+    // when the file was named or made after.
+    void compressionFactorChangedDuringAWalk_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<bool>("keepStamp");
+        QTest::newRow("rewritten") << "file" << false;
+        QTest::newRow("rewritten keeping its size and time stamp") << "file" << true;
+        QTest::newRow("a link made after the file was named") << "link" << false;
+        QTest::newRow("a link followed when the file was named") << "followed link" << false;
+    }
+
+    void compressionFactorChangedDuringAWalk() {
+        QFETCH(QString, settings);
+        QFETCH(bool, keepStamp);
+        const FixtureTree t = tree();
+        QDir(path("Factor")).removeRecursively();
+        t.MakeFolder("Factor");
+        for (int file = 0; file < 40; ++file) {
+            const QByteArray name = "Factor/f" + QByteArray::number(file) + ".bin";
+            t.MakeFile(name, 1000);
+            t.SetModified(name, 978307200); // outside the daily-backup period: one estimate per file
+        }
+        const QString named = application().Folder() + "quorvane.ini";
+        const FolderItemPtr namedItem = window->INIFile;
+        QString target = named;
+        if (settings != "file") {
+            target = path("elsewhere.ini");
+            QFile::remove(named);
+            QVERIFY(QFile::link(target, named));
+        }
+        writeFactor(target, ".50", true);
+        if (settings == "followed link")
+            window->INIFile = GetFolderItem(named);
+        QCoreApplication::processEvents();
+        ResetScanState(*window);
+
+        int64_t filesAtChange = -1, filesAfter = -1;
+        double estimatedAtChange = -1, estimatedAfter = -1;
+        const DuringScan change([&] {
+            if (filesAtChange >= 0) {
+                filesAfter = window->FBFiles;
+                estimatedAfter = window->CompressedFBytes;
+                return true;
+            }
+            if (window->FBFiles >= 10) {
+                writeFactor(target, ".25", keepStamp);
+                filesAtChange = window->FBFiles;
+                estimatedAtChange = window->CompressedFBytes;
+            }
+            return false;
+        });
+        window->ScanFolders(GetFolderItem(path("Factor")));
+        window->INIFile = namedItem;
+        QFile::remove(named);
+        QFile::remove(target);
+
+        QCOMPARE(estimatedAtChange, 500.0 * double(filesAtChange));
+        QVERIFY(filesAfter < window->FBFiles);
+        QCOMPARE(window->CompressedFBytes - estimatedAfter, 250.0 * double(window->FBFiles - filesAfter));
+        QVERIFY(QDir(path("Factor")).removeRecursively());
     }
 
     void errorAtARootEndsTheScan() {

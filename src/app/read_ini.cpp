@@ -6,9 +6,10 @@
 // The two windows' copies of the reader differ only in the error field that a run-time error fills.
 
 QString Quorvane::ReadINI(const framework::FolderItemPtr& file, const QString& section, const QString& key,
-                          const QString& defaultValue) {
-    return Guarded(sErrordesc, "ReadINI",
-                   [&] { return SettingsReader::Shared().Read(file, section, key, defaultValue); });
+                          const QString& defaultValue, SettingsReader::Freshness freshness) {
+    return Guarded(sErrordesc, "ReadINI", [&] {
+        return SettingsReader::Shared().Read(file, section, key, defaultValue, freshness);
+    });
 }
 
 QString Editor::ReadINI(const framework::FolderItemPtr& file, const QString& section, const QString& key,

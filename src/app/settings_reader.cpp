@@ -59,18 +59,51 @@ SettingsReader& SettingsReader::Shared() {
 }
 
 QString SettingsReader::Read(const framework::FolderItemPtr& file, const QString& section, const QString& key,
-                             const QString& defaultValue) {
-    const framework::FolderItem::Status status = framework::Deref(file).CurrentStatus();
-    if (!status.exists)
+                             const QString& defaultValue, Freshness freshness) {
+    const QStringList* lines =
+        freshness == Freshness::ChangeNotification ? notifiedLines(file) : currentLines(file);
+    if (!lines)
         return defaultValue;
-    const Stamp stamp{status.device, status.inode, status.size,
-                      status.modifiedSeconds * 1'000'000'000 + status.modifiedNanoseconds};
     const QString header = "[" + section.toLower() + "]";
-    return valueIn(linesOf(file, stamp), header, key.toLower(), defaultValue);
+    return valueIn(*lines, header, key.toLower(), defaultValue);
 }
 
 void SettingsReader::Forget() {
     path_.clear();
+    watch_.reset();
+}
+
+const QStringList* SettingsReader::currentLines(const framework::FolderItemPtr& file) {
+    const framework::FolderItem::Status status = framework::Deref(file).CurrentStatus();
+    if (!status.exists)
+        return nullptr;
+    const Stamp stamp{status.device, status.inode, status.size,
+                      status.modifiedSeconds * 1'000'000'000 + status.modifiedNanoseconds};
+    return &linesOf(file, stamp);
+}
+
+// What the last read since the watch began found stays good until the watch tells of a change; a new watch
+// begins before the file is read, so that no change slips in between. Where the watch cannot be had, every
+// read reads the status.
+const QStringList* SettingsReader::notifiedLines(const framework::FolderItemPtr& file) {
+    const QByteArray path = framework::Deref(file).NativePath();
+    if (!watch_ || watch_->Path() != path || watch_->Changed()) {
+        // A change that the watch told of may have left the file's status as it was: its lines are read anew.
+        if (watch_ && watch_->Changed())
+            path_.clear();
+        watch_.reset();
+        watch_ = std::make_unique<framework::FileWatch>(path);
+        watchedRead_ = false;
+    }
+    const bool kept = watch_->Watching() && watchedRead_;
+    if (kept && !watchedExists_)
+        return nullptr;
+    if (kept && path_ == path)
+        return &lines_;
+    const QStringList* lines = currentLines(file);
+    watchedRead_ = true;
+    watchedExists_ = lines != nullptr;
+    return lines;
 }
 
 const QStringList& SettingsReader::linesOf(const framework::FolderItemPtr& file, const Stamp& stamp) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "framework/file_watch.h"
 #include "framework/folder_item.h"
 
 #include <cstdint>
+#include <memory>
 #include <QString>
 #include <QStringList>
 
@@ -14,8 +16,20 @@
 // so such a file is read anew until its time stamp is older than the file system's granularity (a couple
 // of clock ticks on local Linux file systems that keep fractions of a second, two seconds on those that
 // keep whole seconds, on FAT and on network file systems).
+//
+// A caller that reads the same value for every file of a scan may instead take the lines kept while the
+// system reports no change of the file, with no status read at all; it then sees a change once events have
+// been handed over.
 class SettingsReader {
   public:
+    enum class Freshness {
+        // The file's status is read at every call, so a change made just before is seen at once.
+        StatusRead,
+        // Where the system tells of the file's changes, the kept lines serve until it does: a change is seen
+        // after the next hand-over of events that asks the system for input. Elsewhere as StatusRead.
+        ChangeNotification,
+    };
+
     // The program's one reader; used from the user-interface thread only.
     static SettingsReader& Shared();
 
@@ -23,7 +37,7 @@ class SettingsReader {
     // not exist, the section or the key is not found, the key's line has no " = " or the value is empty.
     // Run-time errors (no file item, a file that cannot be read) pass on to the caller.
     QString Read(const framework::FolderItemPtr& file, const QString& section, const QString& key,
-                 const QString& defaultValue);
+                 const QString& defaultValue, Freshness freshness = Freshness::StatusRead);
     // Drops the kept lines; the settings writer calls it when it has replaced the file.
     void Forget();
 
@@ -37,6 +51,9 @@ class SettingsReader {
         bool operator==(const Stamp&) const = default;
     };
 
+    // The file's lines as it is now, or none when it does not exist.
+    const QStringList* currentLines(const framework::FolderItemPtr& file);
+    const QStringList* notifiedLines(const framework::FolderItemPtr& file);
     const QStringList& linesOf(const framework::FolderItemPtr& file, const Stamp& stamp);
     static QString valueIn(const QStringList& lines, const QString& header, const QString& key,
                            const QString& defaultValue);
@@ -46,4 +63,8 @@ class SettingsReader {
     int64_t readAtNanoseconds_ = 0;
     int64_t granularity_ = 0;
     QStringList lines_;
+    // The watch of the file that the notified reads read, and what the last of them found since it began.
+    std::unique_ptr<framework::FileWatch> watch_;
+    bool watchedRead_ = false;
+    bool watchedExists_ = false;
 };

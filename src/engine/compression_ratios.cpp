@@ -32,7 +32,9 @@ void Quorvane::LoadCompressionRatios() {
 
 double Quorvane::GetEstimatedBackupSize(const framework::FolderItemPtr& file) {
     try {
-        double factor = framework::Val(ReadINI(INIFile, "scan", "compressionfactor", ".50"));
+        // Read for every file: the kept value serves until the system tells of a change of the file.
+        double factor = framework::Val(ReadINI(INIFile, "scan", "compressionfactor", ".50",
+                                               SettingsReader::Freshness::ChangeNotification));
         if (factor == 0)
             factor = 0.5;
         const QString path = framework::Deref(file).AbsolutePath();

@@ -35,8 +35,10 @@ Quorvane::WalkRecord::WalkRecord(Quorvane& window) : window_(window), owner_(!wi
 }
 
 Quorvane::WalkRecord::~WalkRecord() {
-    if (owner_)
+    if (owner_) {
         window_.walkedFolders.reset();
+        FlushResultLogs();
+    }
 }
 
 size_t Quorvane::FolderIdentityHash::operator()(const FolderIdentity& identity) const noexcept {

@@ -1,6 +1,10 @@
 #pragma once
 
+<<<<<<< HEAD
 #include "framework/read_ahead_scope.h"
+=======
+#include "app/settings_reader.h"
+>>>>>>> logs-notify
 #include "framework/window.h"
 
 #include <cstdint>
@@ -101,7 +105,8 @@ class Quorvane : public framework::Window {
     int32_t inStrRev(const QString& text, const QString& find);
     bool VirtualExclusions(const QString& path);
     QString ReadINI(const framework::FolderItemPtr& file, const QString& section, const QString& key,
-                    const QString& defaultValue);
+                    const QString& defaultValue,
+                    SettingsReader::Freshness freshness = SettingsReader::Freshness::StatusRead);
     void LoadScanOptions(const framework::FolderItemPtr& file);
     bool VirtualInclusions(const QString& path);
     bool FileIncludes(const QString& name);
@@ -120,6 +125,8 @@ class Quorvane : public framework::Window {
 
     static QString ConvFileSize(double bytes);
     static void FileInfo(const QString& line, bool full);
+    // Writes out the result-log lines that wait in their buffer; the end of every scan and walk calls it.
+    static void FlushResultLogs();
 
     // The entry rule applied to one direct entry of a scan root. Returns false when the scan must stop.
     bool ScanRootEntry(const framework::FolderItemPtr& entry, RootKind kind);

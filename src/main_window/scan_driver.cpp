@@ -51,6 +51,7 @@ void Quorvane::btnScan_Action() {
             EndScanDisplay();
         });
     }
+    FlushResultLogs();
 }
 
 void Quorvane::PrepareScan() {
