@@ -1,10 +1,7 @@
 #pragma once
 
-<<<<<<< HEAD
-#include "framework/read_ahead_scope.h"
-=======
 #include "app/settings_reader.h"
->>>>>>> logs-notify
+#include "framework/read_ahead_scope.h"
 #include "framework/window.h"
 
 #include <cstdint>
