@@ -51,7 +51,6 @@ void Quorvane::btnScan_Action() {
             EndScanDisplay();
         });
     }
-    FlushResultLogs();
 }
 
 void Quorvane::PrepareScan() {
