@@ -133,7 +133,8 @@ class Quorvane : public framework::Window {
     enum class EntryPlace { Walk, SpecialFolderRoot, VolumeRoot };
     // The folders walked so far in one scan, by device and inode: a folder reached again, directly, through
     // an alias or as an alias's cycle, is not walked twice. A scan keeps one record from its start to its
-    // end; a walk started outside a scan keeps one for its own duration.
+    // end; a walk started outside a scan keeps one for its own duration. Folders are read ahead while it
+    // lasts, and the result logs are written out when it ends, however the scan ended.
     class WalkRecord {
       public:
         explicit WalkRecord(Quorvane& window);
