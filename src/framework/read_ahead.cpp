@@ -88,7 +88,10 @@ FolderListingPtr ReadAhead::Take(const QString& folderPath) {
     entriesReady_ -= listing->entries.size();
     readyPlaces_.remove(folderPath);
     ready_.erase(ready);
-    const bool wake = idleWorkers_ > 0;
+    // Idle workers are woken once half the room ahead is free, so that they read in batches instead of
+    // waking for every folder taken.
+    const bool wake =
+        idleWorkers_ > 0 && ready_.size() <= kFoldersAhead / 2 && entriesReady_ <= kEntriesAhead / 2;
     lock.unlock();
     if (wake)
         changed_.notify_all();
