@@ -86,7 +86,7 @@ class EditTarget : public QWidget, public EditCommandTarget {
 };
 
 void DeleteClosedWindows() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Window::DeleteClosedWindows();
 }
 
 } // namespace
@@ -185,6 +185,40 @@ class TestFrameworkWidgets : public QObject {
         QCOMPARE(application.Run(), 3);
         DeleteClosedWindows();
         QVERIFY(!watched);
+    }
+
+    // A handler that hands events over keeps its window while a nested handler closes it; the window goes
+    // once the handler has returned. The close of the last document window ends the run with 0.
+    void closedWindowOutlivesTheHandlerThatUsesIt() {
+        Application application;
+        auto& window = Window::New<DesignedWindow>();
+        QPointer<Window> other(&Window::New<GuardedWindow>());
+        QPointer<Window> watched(&window);
+        bool usableAfterClose = false;
+        QTimer::singleShot(0, &window, [&] {
+            QTimer::singleShot(0, &window, [&] { window.Close(); });
+            while (!window.Closed())
+                Application::DoEvents(-1);
+            for (int i = 0; i < 10; ++i)
+                Application::DoEvents(-1);
+            usableAfterClose = watched && window.Control<Label>("StaticText1").Text() == "From Date:";
+        });
+        QTimer watchdog;
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        watchdog.start(10000);
+        QCOMPARE(application.Run(), 0);
+        QVERIFY(usableAfterClose);
+        QVERIFY(!watched);
+        QVERIFY(!other);
+        QVERIFY(Window::OpenWindows().empty());
+    }
+
+    // A window constructed directly belongs to its maker: a close does not delete it.
+    void directlyMadeWindowIsOnlyClosed() {
+        DesignedWindow window;
+        window.Close();
+        DeleteClosedWindows();
+        QVERIFY(window.Closed());
     }
 
     void menuCommandsReachTheirHandlers() {
@@ -305,7 +339,7 @@ class TestFrameworkWidgets : public QObject {
         QCOMPARE(Application::ApplicationFolderOf(executableFolder), folder);
     }
 
-    void recorderAnswersDialogsAndKeepsTheTestRunning() {
+    void recorderAnswersDialogsAndQuitsForReal() {
         Application application;
         RecordingSeams& seams = RecordingSeams::Install();
         seams.SaveFileReplies.push_back("/tmp/export.txt");
@@ -315,9 +349,11 @@ class TestFrameworkWidgets : public QObject {
         QCOMPARE(GetSeams().SaveFileDialog({"text/plain", ".txt", "TEXT", "????"}, "again.txt"), QString());
         QCOMPARE(GetSeams().SelectFolder(), QString());
         GetSeams().ShowURL("http://127.0.0.1:8765/quorvane/");
+        auto& window = Window::New<DesignedWindow>();
         application.Quit(0);
         QCOMPARE(seams.QuitCode, std::optional<int>(0));
-        QVERIFY(!application.Quitting());
+        QVERIFY(application.Quitting());
+        QVERIFY(window.Closed());
         QCOMPARE(seams.ArgumentsOf("MsgBox"), QStringList{"Failure to download setup file. Quitting..."});
         QCOMPARE(seams.ArgumentsOf("SaveFileDialog"), QStringList({"options.txt", "again.txt"}));
         QCOMPARE(seams.FileTypes.front().Extensions, QString(".txt"));

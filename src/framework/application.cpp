@@ -2,6 +2,7 @@
 
 #include "framework/change_epoch.h"
 #include "framework/errors.h"
+#include "framework/nested_events.h"
 #include "framework/seams.h"
 #include "framework/window.h"
 
@@ -52,6 +53,7 @@ Application* Application::Current() {
 }
 
 void Application::DoEvents(int32_t milliseconds) {
+    const NestedEvents nested;
     if (milliseconds <= 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
@@ -71,9 +73,18 @@ void Application::Open() {
 
 int Application::Run() {
     Open();
-    if (exitCode_)
-        return *exitCode_;
-    return QCoreApplication::exec();
+    // The person closed every document window during the start-up: nothing is left to run for.
+    if (!exitCode_ && !Window::DocumentWindowShown())
+        EndRun(0);
+    if (!exitCode_) {
+        running_ = true;
+        const int code = QCoreApplication::exec();
+        running_ = false;
+        exitCode_ = exitCode_.value_or(code);
+    }
+    closeWindows();
+    Window::DeleteClosedWindows();
+    return *exitCode_;
 }
 
 void Application::Quit(int code) {
@@ -82,13 +93,24 @@ void Application::Quit(int code) {
 
 void Application::EndRun(int code) {
     exitCode_ = code;
+    closeWindows();
+    // A loop that is not running yet must not be ended in advance: Run returns at once instead.
+    if (running_)
+        QCoreApplication::exit(code);
+}
+
+void Application::LastDocumentWindowClosed() {
+    if (running_ && !Quitting())
+        EndRun(0);
+}
+
+void Application::closeWindows() {
     std::vector<QPointer<Window>> windows;
     for (Window* window : Window::OpenWindows())
         windows.emplace_back(window);
     for (const QPointer<Window>& window : windows)
         if (window)
             window->Close();
-    QCoreApplication::exit(code);
 }
 
 void Application::AddMenuHandler(const QString& name, std::function<bool()> handler) {

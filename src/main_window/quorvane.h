@@ -146,6 +146,7 @@ class Quorvane : public framework::Window {
     void CreateCommandControls();
     // The address of page n of the web page panel under adlink.
     QString PageAddress(int32_t page) const;
+    bool FetchSettingsFile();
     void SetDailyBackupPeriod();
     void ReadSpeedTestSize();
     void ReadPageTime();
@@ -159,8 +160,9 @@ class Quorvane : public framework::Window {
 
     bool OnWalkChain(const framework::FolderItem& folder) const;
 
-    // The scan driver's steps: each scan step returns false when a stop request ends the scan.
-    void PrepareScan();
+    // The scan driver's steps: each scan step returns false when a stop request ends the scan. The set-up
+    // returns false when the program quits during it (the settings file is missing).
+    bool PrepareScan();
     bool ScanSpecialFolderRoots();
     bool ScanVolumeRoots();
     bool ScanRoot(const framework::FolderItemPtr& root, RootKind kind);

@@ -34,8 +34,12 @@ void Quorvane::btnScan_Action() {
         ~Running() { flag = false; }
     } running(scanRunning);
     try {
-        PrepareScan();
+        if (!PrepareScan())
+            return;
         const bool completed = IncludeVirtual.isEmpty() ? ScanVolumeRoots() : ScanSpecialFolderRoots();
+        // The window closed during the scan, so the program is ending: there is nothing left to show.
+        if (Closed())
+            return;
         if (completed)
             CompleteScan();
         else
@@ -44,11 +48,12 @@ void Quorvane::btnScan_Action() {
         App::Get().GetErrorInfo(error, sErrordesc);
         App::WriteLog(sErrordesc + " in Scanning()");
         // The scan has ended: the window must not go on showing a running one.
-        Guarded(sErrordesc, "Scanning", [&] { EndScanDisplay(); });
+        if (!Closed())
+            Guarded(sErrordesc, "Scanning", [&] { EndScanDisplay(); });
     }
 }
 
-void Quorvane::PrepareScan() {
+bool Quorvane::PrepareScan() {
     for (const char* log : {"EstimateResults.log", "FullEstimateResults.log"}) {
         const framework::FolderItemPtr file = framework::GetFolderItem(log);
         if (framework::Deref(file).Exists())
@@ -61,6 +66,8 @@ void Quorvane::PrepareScan() {
     if (!adlink.isEmpty() && !Control<framework::Timer>("adtimer").Enabled())
         StartPageRotation();
     LoadScanOptions(INIFile);
+    if (Closed())
+        return false;
 
     FBFiles = 0;
     FBBytes = 0;
@@ -97,6 +104,7 @@ void Quorvane::PrepareScan() {
     auto& wheel = Control<framework::ProgressWheel>("ProgressWheel1");
     wheel.setVisible(true);
     wheel.setEnabled(true);
+    return true;
 }
 
 bool Quorvane::ScanSpecialFolderRoots() {
