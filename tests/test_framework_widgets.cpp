@@ -9,6 +9,7 @@
 #include "framework/window.h"
 #include "support/recording_seams.h"
 
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
@@ -392,6 +393,64 @@ class TestFrameworkWidgets : public QObject {
         label.SetTextAlign(TextAlign::Right);
         QVERIFY(label.alignment() & Qt::AlignRight);
         QCOMPARE(label.palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+
+    // A walk hands events over far more often than input can come: the program's posted events are delivered
+    // at every hand-over, the system (here a timer) is asked at most once a millisecond, and still asked.
+    void handOversDeliverPostedEventsAndPollTheSystemEachMillisecond() {
+        int posted = 0, polls = 0;
+        QObject receiver;
+        QTimer system;
+        connect(&system, &QTimer::timeout, [&] { ++polls; });
+        system.start(0);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        constexpr int handOvers = 20000;
+        for (int i = 0; i < handOvers; ++i) {
+            QMetaObject::invokeMethod(
+                &receiver, [&] { ++posted; }, Qt::QueuedConnection);
+            Application::DoEvents(-1);
+        }
+        const qint64 milliseconds = elapsed.elapsed();
+        QCOMPARE(posted, handOvers);
+        QVERIFY2(polls >= 1 && polls <= milliseconds + 1,
+                 qPrintable(QString("%1 polls in %2 ms").arg(polls).arg(milliseconds)));
+    }
+
+    // However often a control changes, its window paints at display rate, and the last change reaches the
+    // screen within a frame or two.
+    void windowsPaintAtDisplayRate() {
+        struct PaintCounter : QObject {
+            int paints = 0;
+            QString painted;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::Paint) {
+                    ++paints;
+                    painted = static_cast<Label*>(watched)->text();
+                }
+                return false;
+            }
+        } counter;
+        auto& window = Window::New<DesignedWindow>();
+        auto& label = window.Control<Label>("StaticText1");
+        label.installEventFilter(&counter);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        counter.paints = 0;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        int changes = 0;
+        while (elapsed.elapsed() < 300) {
+            label.SetText(QString::number(++changes));
+            QCOMPARE(label.Text(), QString::number(changes));
+            Application::DoEvents(-1);
+        }
+        const qint64 milliseconds = elapsed.elapsed();
+        const int paintsDuring = counter.paints;
+        QTRY_COMPARE_WITH_TIMEOUT(counter.painted, QString::number(changes), 100);
+        QVERIFY2(changes > 10 * paintsDuring, qPrintable(QString("%1 changes").arg(changes)));
+        QVERIFY2(paintsDuring >= 2 && paintsDuring <= milliseconds * 60 / 1000 + 2,
+                 qPrintable(QString("%1 paints in %2 ms").arg(paintsDuring).arg(milliseconds)));
     }
 
     void progressWheelTurnsOnlyWhenVisibleAndEnabled() {

@@ -9,11 +9,11 @@
 #include "main_window/file_list_incremental.h"
 #include "main_window/quorvane.h"
 #include "support/app_test_main.h"
+#include "support/during_scan.h"
 #include "support/scan_window.h"
 
 #include <functional>
 #include <QDir>
-#include <QTimer>
 
 using namespace framework;
 
@@ -28,22 +28,6 @@ struct WindowState {
     QString scanning;
     bool wheelShown, wheelEnabled, timerOn, iconsShown, listDisplay;
     QString totalFiles, fullTime, dailyTime;
-};
-
-// Runs the action on every hand-over of events until it returns true.
-class DuringScan {
-  public:
-    explicit DuringScan(std::function<bool()> action) : action_(std::move(action)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (action_())
-                timer_.stop();
-        });
-        timer_.start(0);
-    }
-
-  private:
-    std::function<bool()> action_;
-    QTimer timer_;
 };
 
 } // namespace

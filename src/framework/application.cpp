@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -16,6 +17,8 @@ namespace framework {
 namespace {
 
 Application* current = nullptr;
+
+constexpr qint64 InputPollNanoseconds = 1'000'000;
 
 QString& ApplicationFolderSetting() {
     static QString folder;
@@ -55,6 +58,14 @@ Application* Application::Current() {
 void Application::DoEvents(int32_t milliseconds) {
     const NestedEvents nested;
     if (milliseconds <= 0) {
+        // Asking the system costs a poll of every source; a walk hands events over before every entry, far
+        // more often than input can arrive.
+        static QElapsedTimer sinceInput;
+        if (sinceInput.isValid() && sinceInput.nsecsElapsed() < InputPollNanoseconds) {
+            QCoreApplication::sendPostedEvents();
+            return;
+        }
+        sinceInput.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }

@@ -30,8 +30,10 @@ class Application : public QObject {
     // The current application object, or nullptr.
     static Application* Current();
 
-    // Hands pending events to the event loop. With a positive argument it first waits up to that many
-    // milliseconds for an event to arrive, sleeping rather than spinning.
+    // Hands pending events to the event loop: every call delivers the events that the program has posted, and
+    // asks the system for new input (the display, sockets, timers) at most once a millisecond. With a
+    // positive argument it first waits up to that many milliseconds for an event to arrive, sleeping rather
+    // than spinning.
     static void DoEvents(int32_t milliseconds = -1);
 
     // Raises the application's Open event; only the first call does anything.

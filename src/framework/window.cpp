@@ -352,6 +352,14 @@ bool Window::Event_CancelClose(bool) {
     return false;
 }
 
+// A repaint request is the window's sync of its backing store: it paints every control changed since the last
+// one, and it waits for the frame clock.
+bool Window::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest && !frames_.Admit())
+        return true;
+    return QWidget::event(event);
+}
+
 void Window::closeEvent(QCloseEvent* event) {
     Application* application = Application::Current();
     if (Event_CancelClose(application && application->Quitting())) {

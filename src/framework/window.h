@@ -2,6 +2,7 @@
 
 #include "framework/cursor.h"
 #include "framework/errors.h"
+#include "framework/frame_clock.h"
 
 #include <QColor>
 #include <QPointer>
@@ -107,6 +108,7 @@ class Window : public QWidget {
     // Consulted when the window is asked to close; true cancels the close.
     virtual bool Event_CancelClose(bool appQuitting);
 
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -148,6 +150,7 @@ class Window : public QWidget {
     bool deleteWhenClosed_ = false;
     Cursor cursor_ = Cursor::Arrow;
     QEventLoop* modalLoop_ = nullptr;
+    FrameClock frames_{*this};
 };
 
 template <class W> W& Window::Instance() {
