@@ -8,7 +8,6 @@ namespace framework {
 
 namespace {
 
-constexpr qint64 FrameNanoseconds = 1'000'000'000 / 60;
 constexpr qint64 NanosecondsPerMillisecond = 1'000'000;
 
 } // namespace

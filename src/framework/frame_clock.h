@@ -15,6 +15,9 @@ namespace framework {
 // only the painting waits.
 class FrameClock : public QObject {
   public:
+    // A frame at display rate.
+    static constexpr qint64 FrameNanoseconds = 1'000'000'000 / 60;
+
     explicit FrameClock(QWidget& window);
 
     // True when the window may paint now; otherwise the request comes again at the next frame.
