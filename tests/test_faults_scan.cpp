@@ -9,6 +9,7 @@
 #include "main_window/file_list_incremental.h"
 #include "main_window/quorvane.h"
 #include "support/app_test_main.h"
+#include "support/during_scan.h"
 #include "support/scan_window.h"
 #include "support/small_disk.h"
 
@@ -91,13 +92,12 @@ class ScanFaultsTest : public QObject {
         QCOMPARE(window->TotalBytes, double(std::accumulate(daily.begin(), daily.end(), qint64(0))));
     }
 
-    // Walks the folder, or runs a whole scan when none is given, with a zero timer running: the step runs
-    // at the hand-overs of events.
+    // Walks the folder, or runs a whole scan when none is given: the step runs at the hand-overs of events.
     void walkWhile(const QByteArray& folder, const std::function<void()>& step) {
-        QTimer timer;
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, step);
-        timer.start();
+        const DuringScan steps([&] {
+            step();
+            return false;
+        });
         if (folder.isEmpty())
             window->btnScan_Action();
         else

@@ -6,6 +6,7 @@
 #include "main_window/quorvane.h"
 #include "options_editor/editor.h"
 #include "support/app_test_main.h"
+#include "support/ending_program.h"
 #include "support/recording_seams.h"
 #include "support/scan_window.h"
 #include "support/small_disk.h"
@@ -119,7 +120,7 @@ class SettingsFaultsTest : public QObject {
         for (Window* open : Window::OpenWindows())
             if (open != window.get())
                 delete open;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Window::DeleteClosedWindows();
     }
 
     void fileDisappearsBetweenTwoReads() {
@@ -132,13 +133,14 @@ class SettingsFaultsTest : public QObject {
                  QString("y"));
         QCOMPARE(application().ErrorLogTexts(), QStringList());
 
-        // The next scan's load finds no file: the fatal message and the quit request, no field touched.
+        // The next scan's load finds no file: the fatal message and the quit, no field touched.
         window->ScanMappedDrives = true;
         window->IncludeFiles = {"kept"};
+        EndingProgram program;
         window->LoadScanOptions(GetFolderItem(pathOf("quorvane.ini")));
         QCOMPARE(seams->ArgumentsOf("MsgBox"),
                  QStringList("Fatal Error: Setup File missing...exiting program!"));
-        QVERIFY(seams->QuitCode.has_value());
+        QCOMPARE(program.Run(), 0);
         QVERIFY(window->ScanMappedDrives);
         QCOMPARE(window->IncludeFiles, QStringList("kept"));
 

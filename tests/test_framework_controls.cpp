@@ -1,3 +1,4 @@
+#include "framework/application.h"
 #include "framework/check_box.h"
 #include "framework/control_array_name.h"
 #include "framework/edit_field.h"
@@ -9,6 +10,7 @@
 #include "support/closed_port.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -145,7 +147,7 @@ void TestFrameworkControls::listBoxHoldsAMillionRows() {
 }
 
 // Rows added in a burst reach the view as one insertion once the event loop runs; a hidden list holds them
-// back until it is shown.
+// back until it is shown. Rows added at every hand-over of a scan reach a shown list at display rate.
 void TestFrameworkControls::listBoxAnnouncesRowsInBatches() {
     QWidget window;
     ListBox list(&window);
@@ -169,6 +171,18 @@ void TestFrameworkControls::listBoxAnnouncesRowsInBatches() {
     QTest::qWait(20);
     QCOMPARE(inserted.size(), 2);
     QCOMPARE(list.model()->rowCount(), 800);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < 200) {
+        list.AddRow(QStringLiteral("scanned"));
+        framework::Application::DoEvents(-1);
+    }
+    const qint64 milliseconds = elapsed.elapsed();
+    const qsizetype announcements = inserted.size() - 2;
+    QVERIFY2(announcements >= 2 && announcements <= milliseconds * 60 / 1000 + 2,
+             qPrintable(QStringLiteral("%1 announcements in %2 ms").arg(announcements).arg(milliseconds)));
+    QTRY_COMPARE(list.model()->rowCount(), list.ListCount());
 }
 
 void TestFrameworkControls::listBoxHeadingClickSorts_data() {

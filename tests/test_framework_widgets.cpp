@@ -9,6 +9,7 @@
 #include "framework/window.h"
 #include "support/recording_seams.h"
 
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QMenuBar>
 #include <QPointer>
@@ -87,7 +88,7 @@ class EditTarget : public QWidget, public EditCommandTarget {
 };
 
 void DeleteClosedWindows() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Window::DeleteClosedWindows();
 }
 
 } // namespace
@@ -186,6 +187,40 @@ class TestFrameworkWidgets : public QObject {
         QCOMPARE(application.Run(), 3);
         DeleteClosedWindows();
         QVERIFY(!watched);
+    }
+
+    // A handler that hands events over keeps its window while a nested handler closes it; the window goes
+    // once the handler has returned. The close of the last document window ends the run with 0.
+    void closedWindowOutlivesTheHandlerThatUsesIt() {
+        Application application;
+        auto& window = Window::New<DesignedWindow>();
+        QPointer<Window> other(&Window::New<GuardedWindow>());
+        QPointer<Window> watched(&window);
+        bool usableAfterClose = false;
+        QTimer::singleShot(0, &window, [&] {
+            QTimer::singleShot(0, &window, [&] { window.Close(); });
+            while (!window.Closed())
+                Application::DoEvents(-1);
+            for (int i = 0; i < 10; ++i)
+                Application::DoEvents(-1);
+            usableAfterClose = watched && window.Control<Label>("StaticText1").Text() == "From Date:";
+        });
+        QTimer watchdog;
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        watchdog.start(10000);
+        QCOMPARE(application.Run(), 0);
+        QVERIFY(usableAfterClose);
+        QVERIFY(!watched);
+        QVERIFY(!other);
+        QVERIFY(Window::OpenWindows().empty());
+    }
+
+    // A window constructed directly belongs to its maker: a close does not delete it.
+    void directlyMadeWindowIsOnlyClosed() {
+        DesignedWindow window;
+        window.Close();
+        DeleteClosedWindows();
+        QVERIFY(window.Closed());
     }
 
     void menuCommandsReachTheirHandlers() {
@@ -306,7 +341,7 @@ class TestFrameworkWidgets : public QObject {
         QCOMPARE(Application::ApplicationFolderOf(executableFolder), folder);
     }
 
-    void recorderAnswersDialogsAndKeepsTheTestRunning() {
+    void recorderAnswersDialogsAndQuitsForReal() {
         Application application;
         RecordingSeams& seams = RecordingSeams::Install();
         seams.SaveFileReplies.push_back("/tmp/export.txt");
@@ -316,9 +351,11 @@ class TestFrameworkWidgets : public QObject {
         QCOMPARE(GetSeams().SaveFileDialog({"text/plain", ".txt", "TEXT", "????"}, "again.txt"), QString());
         QCOMPARE(GetSeams().SelectFolder(), QString());
         GetSeams().ShowURL("http://127.0.0.1:8765/quorvane/");
+        auto& window = Window::New<DesignedWindow>();
         application.Quit(0);
         QCOMPARE(seams.QuitCode, std::optional<int>(0));
-        QVERIFY(!application.Quitting());
+        QVERIFY(application.Quitting());
+        QVERIFY(window.Closed());
         QCOMPARE(seams.ArgumentsOf("MsgBox"), QStringList{"Failure to download setup file. Quitting..."});
         QCOMPARE(seams.ArgumentsOf("SaveFileDialog"), QStringList({"options.txt", "again.txt"}));
         QCOMPARE(seams.FileTypes.front().Extensions, QString(".txt"));
@@ -357,6 +394,64 @@ class TestFrameworkWidgets : public QObject {
         label.SetTextAlign(TextAlign::Right);
         QVERIFY(label.alignment() & Qt::AlignRight);
         QCOMPARE(label.palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+
+    // A walk hands events over far more often than input can come: the program's posted events are delivered
+    // at every hand-over, the system (here a timer) is asked at most once a millisecond, and still asked.
+    void handOversDeliverPostedEventsAndPollTheSystemEachMillisecond() {
+        int posted = 0, polls = 0;
+        QObject receiver;
+        QTimer system;
+        connect(&system, &QTimer::timeout, [&] { ++polls; });
+        system.start(0);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        constexpr int handOvers = 20000;
+        for (int i = 0; i < handOvers; ++i) {
+            QMetaObject::invokeMethod(
+                &receiver, [&] { ++posted; }, Qt::QueuedConnection);
+            Application::DoEvents(-1);
+        }
+        const qint64 milliseconds = elapsed.elapsed();
+        QCOMPARE(posted, handOvers);
+        QVERIFY2(polls >= 1 && polls <= milliseconds + 1,
+                 qPrintable(QString("%1 polls in %2 ms").arg(polls).arg(milliseconds)));
+    }
+
+    // However often a control changes, its window paints at display rate, and the last change reaches the
+    // screen within a frame or two.
+    void windowsPaintAtDisplayRate() {
+        struct PaintCounter : QObject {
+            int paints = 0;
+            QString painted;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::Paint) {
+                    ++paints;
+                    painted = static_cast<Label*>(watched)->text();
+                }
+                return false;
+            }
+        } counter;
+        auto& window = Window::New<DesignedWindow>();
+        auto& label = window.Control<Label>("StaticText1");
+        label.installEventFilter(&counter);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        counter.paints = 0;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        int changes = 0;
+        while (elapsed.elapsed() < 300) {
+            label.SetText(QString::number(++changes));
+            QCOMPARE(label.Text(), QString::number(changes));
+            Application::DoEvents(-1);
+        }
+        const qint64 milliseconds = elapsed.elapsed();
+        const int paintsDuring = counter.paints;
+        QTRY_COMPARE_WITH_TIMEOUT(counter.painted, QString::number(changes), 100);
+        QVERIFY2(changes > 10 * paintsDuring, qPrintable(QString("%1 changes").arg(changes)));
+        QVERIFY2(paintsDuring >= 2 && paintsDuring <= milliseconds * 60 / 1000 + 2,
+                 qPrintable(QString("%1 paints in %2 ms").arg(paintsDuring).arg(milliseconds)));
     }
 
     void progressWheelTurnsOnlyWhenVisibleAndEnabled() {

@@ -14,17 +14,22 @@
 #include "main_window/file_list_incremental.h"
 #include "main_window/my_dummy_window.h"
 #include "main_window/quorvane.h"
+#include "speed_test/speed_test.h"
 #include "support/app_test_main.h"
 #include "support/closed_port.h"
+#include "support/ending_program.h"
 #include "support/recording_seams.h"
+#include "support/scan_window.h"
 #include "support/service_process.h"
 
 #include <chrono>
 #include <memory>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <thread>
 #include <vector>
 
@@ -67,7 +72,7 @@ template <class W> int OpenCount() {
 void CloseAllWindows() {
     for (Window* window : Window::OpenWindows())
         window->Close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Window::DeleteClosedWindows();
 }
 
 // Waits until the view shows the page at the address, loaded as far as its title.
@@ -87,6 +92,7 @@ class TestMainWindow : public QObject {
 
     std::unique_ptr<ServiceProcess> service;
     RecordingSeams* seams = nullptr;
+    QTemporaryDir home;
 
     QString Base() const { return service->baseUrl(); }
 
@@ -98,6 +104,17 @@ class TestMainWindow : public QObject {
 
   private slots:
     void initTestCase() {
+        // The special folder Documents, for the scans: 30 folders of 20 files each.
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+        const FixtureTree documents(home.path());
+        documents.MakeFolder("Documents");
+        for (int folder = 0; folder < 30; ++folder) {
+            const QByteArray name = "Documents/" + QByteArray::number(folder);
+            documents.MakeFolder(name);
+            for (int file = 0; file < 20; ++file)
+                documents.MakeFile(name + "/" + QByteArray::number(file) + ".txt", 100);
+        }
         FileTypes1::Initialize();
         service = std::make_unique<ServiceProcess>();
         QVERIFY(service->started());
@@ -114,6 +131,7 @@ class TestMainWindow : public QObject {
         WriteSettings("testsize = 50\npagetime = 15\n");
         App::upSpeed = 0;
         App::appClosing = false;
+        App::bStop = false;
     }
 
     void cleanup() { CloseAllWindows(); }
@@ -160,19 +178,78 @@ class TestMainWindow : public QObject {
         QCOMPARE(window.MouseCursor(), Cursor::Arrow);
     }
 
-    // The flow carries on with the readers' defaults while the quit is pending.
+    // The quit ends the start-up: no further step runs, and the program exits with 0.
     void startUpQuitsWhenSettingsFileCannotBeFetched() {
         RemoveSettings();
         ServiceEndpoints::downloadServer = RefusedAddress();
-        Quorvane& window = OpenMainWindow();
+        EndingProgram program;
+        QPointer<Quorvane> window = &OpenMainWindow();
         ServiceEndpoints::downloadServer = Base();
         QCOMPARE(seams->ArgumentsOf("MsgBox"), QStringList{"Failure to download setup file. Quitting..."});
         QCOMPARE(seams->QuitCode, std::optional<int>(0));
+        QVERIFY(window && window->Closed());
         QVERIFY(!QFile::exists(Folder().Folder() + "quorvane.ini"));
-        QCOMPARE(window.MouseCursor(), Cursor::Arrow);
-        QCOMPARE(App::testsize, 102400.0);
-        QCOMPARE(window.adInterval, 10000);
-        QVERIFY(window.Control<Timer>("adtimer").Enabled());
+        QCOMPARE(window->MouseCursor(), Cursor::Arrow);
+        QVERIFY(!window->Control<Timer>("adtimer").Enabled());
+        QCOMPARE(window->adlink, QString());
+        QCOMPARE(OpenCount<SpeedTest>(), 0);
+        QCOMPARE(program.Run(), 0);
+        QVERIFY(!window);
+        QVERIFY(Window::OpenWindows().empty());
+        QVERIFY(!QFile::exists(Folder().Folder() + "TestFile.jpg"));
+    }
+
+    // Start finds the settings file gone: the message, the quit, and the scan goes no further than its load.
+    void startQuitsWhenSettingsFileIsMissing() {
+        WriteSettings("includevirtualfolders = my documents\n");
+        EndingProgram program;
+        QPointer<Quorvane> window = &OpenMainWindow();
+        window->btnScan_Action();
+        QCOMPARE(LabelText(*window, "Scanning"), "Estimate Completed");
+        RemoveSettings();
+        QString status;
+        const int code = program.Run([&] {
+            window->btnScan_Action();
+            status = LabelText(*window, "Scanning");
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(seams->ArgumentsOf("MsgBox"),
+                 QStringList{"Fatal Error: Setup File missing...exiting program!"});
+        QCOMPARE(status, "Estimate Completed");
+        QVERIFY(!QFile::exists(Folder().Folder() + "FullEstimateResults.log"));
+        QVERIFY(!window);
+        QVERIFY(Window::OpenWindows().empty());
+    }
+
+    // The person closes the main window while a scan runs: the scan ends at its next look at the stop request
+    // with nothing more shown, the file lists close, and the program exits with 0.
+    void closingTheMainWindowDuringAScanEndsTheProgram() {
+        WriteSettings("includevirtualfolders = my documents\n");
+        EndingProgram program;
+        QPointer<Quorvane> window = &OpenMainWindow();
+        int64_t filesAtClose = -1, filesAtEnd = -1;
+        QString status;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (window->FBFiles < 50)
+                return;
+            closer.stop();
+            filesAtClose = window->FBFiles;
+            window->Close();
+        });
+        const int code = program.Run([&] {
+            closer.start(0);
+            window->btnScan_Action();
+            filesAtEnd = window->FBFiles;
+            status = LabelText(*window, "Scanning");
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(filesAtClose >= 50);
+        QVERIFY2(filesAtEnd - filesAtClose <= 1, qPrintable(QString::number(filesAtEnd - filesAtClose)));
+        QCOMPARE(status, "Scanning....please wait");
+        QVERIFY(App::appClosing);
+        QVERIFY(!window);
+        QVERIFY(Window::OpenWindows().empty());
     }
 
     void settingsValues_data() {

@@ -13,6 +13,7 @@
 #include "framework/volumes.h"
 #include "options_editor/editor.h"
 #include "support/app_test_main.h"
+#include "support/ending_program.h"
 #include "support/recording_seams.h"
 #include "support/scan_window.h"
 #include "support/small_disk.h"
@@ -186,7 +187,7 @@ class OptionsEditorTest : public QObject {
     void cleanup() {
         for (Window* window : Window::OpenWindows())
             delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Window::DeleteClosedWindows();
     }
 
     // Design
@@ -417,12 +418,15 @@ class OptionsEditorTest : public QObject {
     }
 
     void loadOfAFileThatVanishedIsFatal() {
+        EndingProgram program;
         Editor& editor = Open();
         editor.LoadOptions(GetFolderItem(application().Folder() + "quorvane.ini"));
         QCOMPARE(seams_->ArgumentsOf("MsgBox"),
                  QStringList({"Fatal Error: Setup File missing...exiting program!"}));
         QCOMPARE(seams_->QuitCode, std::optional<int>(0));
+        QVERIFY(editor.Closed());
         QCOMPARE(List(editor, "lstIncludeFiles").Heading(0), QString());
+        QCOMPARE(program.Run(), 0);
     }
 
     void loadWithoutAFileItemIsLogged() {
@@ -727,7 +731,7 @@ class OptionsEditorTest : public QObject {
             editor.Control<PushButton>("btnExit").click();
             QVERIFY(editor.Closed());
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Window::DeleteClosedWindows();
         QCOMPARE(application().ReadFile("quorvane.ini"), before);
         Editor& reopened = Open();
         QVERIFY(Box(reopened, "chkLocalDrives").Value());

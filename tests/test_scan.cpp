@@ -9,6 +9,7 @@
 #include "main_window/file_list_incremental.h"
 #include "main_window/quorvane.h"
 #include "support/app_test_main.h"
+#include "support/during_scan.h"
 #include "support/scan_window.h"
 
 #include <chrono>
@@ -30,22 +31,6 @@ struct WindowState {
     QString scanning;
     bool wheelShown, wheelEnabled, timerOn, iconsShown, listDisplay;
     QString totalFiles, fullTime, dailyTime;
-};
-
-// Runs the action on every hand-over of events until it returns true.
-class DuringScan {
-  public:
-    explicit DuringScan(std::function<bool()> action) : action_(std::move(action)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (action_())
-                timer_.stop();
-        });
-        timer_.start(0);
-    }
-
-  private:
-    std::function<bool()> action_;
-    QTimer timer_;
 };
 
 // Writes a settings file that holds only the compression factor. An old time stamp leaves nothing to a status
@@ -317,7 +302,8 @@ class ScanTest : public QObject {
     }
 
     // The compression factor is read for every file: a change of the settings file made while the walk runs
-    // (by a handler at a hand-over of events) is used for the files estimated after the next hand-over. A
+    // (by a handler at a hand-over of events) is used for the files estimated after the next hand-over that
+    // asks the system for input. A
     // settings file that is a symbolic link sees the changes of its target, whether the link was followed
     // when the file was named or made after.
     void compressionFactorChangedDuringAWalk_data() {
@@ -357,17 +343,16 @@ class ScanTest : public QObject {
         int64_t filesAtChange = -1, filesAfter = -1;
         double estimatedAtChange = -1, estimatedAfter = -1;
         const DuringScan change([&] {
-            if (filesAtChange >= 0) {
-                filesAfter = window->FBFiles;
-                estimatedAfter = window->CompressedFBytes;
-                return true;
-            }
-            if (window->FBFiles >= 10) {
-                writeFactor(target, ".25", keepStamp);
-                filesAtChange = window->FBFiles;
-                estimatedAtChange = window->CompressedFBytes;
-            }
-            return false;
+            if (window->FBFiles < 10)
+                return false;
+            writeFactor(target, ".25", keepStamp);
+            filesAtChange = window->FBFiles;
+            estimatedAtChange = window->CompressedFBytes;
+            // The next hand-over that asks the system for input, which comes within a millisecond.
+            QCoreApplication::processEvents();
+            filesAfter = window->FBFiles;
+            estimatedAfter = window->CompressedFBytes;
+            return true;
         });
         window->ScanFolders(GetFolderItem(path("Factor")));
         window->INIFile = namedItem;

@@ -4,6 +4,7 @@
 #include "main_window/quorvane.h"
 #include "options_editor/editor.h"
 #include "support/app_test_main.h"
+#include "support/ending_program.h"
 #include "support/recording_seams.h"
 
 #include <memory>
@@ -412,10 +413,12 @@ class SettingsFileTest : public QObject {
         RecordingSeams& seams = RecordingSeams::Install();
         window->ScanLocalDrives = false;
         window->IncludeFiles = {"kept"};
+        EndingProgram program;
         window->LoadScanOptions(GetFolderItem(App::AppPath + "quorvane.ini"));
         QCOMPARE(seams.ArgumentsOf("MsgBox"),
                  QStringList("Fatal Error: Setup File missing...exiting program!"));
         QCOMPARE(seams.QuitCode, std::optional<int>(0));
+        QCOMPARE(program.Run(), 0);
         QCOMPARE(window->ScanLocalDrives, false);
         QCOMPARE(window->IncludeFiles, QStringList("kept"));
 

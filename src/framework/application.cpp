@@ -2,12 +2,14 @@
 
 #include "framework/change_epoch.h"
 #include "framework/errors.h"
+#include "framework/nested_events.h"
 #include "framework/seams.h"
 #include "framework/window.h"
 #include "framework/window_font.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
@@ -17,6 +19,8 @@ namespace framework {
 namespace {
 
 Application* current = nullptr;
+
+constexpr qint64 InputPollNanoseconds = 1'000'000;
 
 QString& ApplicationFolderSetting() {
     static QString folder;
@@ -56,7 +60,16 @@ Application* Application::Current() {
 }
 
 void Application::DoEvents(int32_t milliseconds) {
+    const NestedEvents nested;
     if (milliseconds <= 0) {
+        // Asking the system costs a poll of every source; a walk hands events over before every entry, far
+        // more often than input can arrive.
+        static QElapsedTimer sinceInput;
+        if (sinceInput.isValid() && sinceInput.nsecsElapsed() < InputPollNanoseconds) {
+            QCoreApplication::sendPostedEvents();
+            return;
+        }
+        sinceInput.start();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
@@ -75,9 +88,18 @@ void Application::Open() {
 
 int Application::Run() {
     Open();
-    if (exitCode_)
-        return *exitCode_;
-    return QCoreApplication::exec();
+    // The person closed every document window during the start-up: nothing is left to run for.
+    if (!exitCode_ && !Window::DocumentWindowShown())
+        EndRun(0);
+    if (!exitCode_) {
+        running_ = true;
+        const int code = QCoreApplication::exec();
+        running_ = false;
+        exitCode_ = exitCode_.value_or(code);
+    }
+    closeWindows();
+    Window::DeleteClosedWindows();
+    return *exitCode_;
 }
 
 void Application::Quit(int code) {
@@ -86,13 +108,24 @@ void Application::Quit(int code) {
 
 void Application::EndRun(int code) {
     exitCode_ = code;
+    closeWindows();
+    // A loop that is not running yet must not be ended in advance: Run returns at once instead.
+    if (running_)
+        QCoreApplication::exit(code);
+}
+
+void Application::LastDocumentWindowClosed() {
+    if (running_ && !Quitting())
+        EndRun(0);
+}
+
+void Application::closeWindows() {
     std::vector<QPointer<Window>> windows;
     for (Window* window : Window::OpenWindows())
         windows.emplace_back(window);
     for (const QPointer<Window>& window : windows)
         if (window)
             window->Close();
-    QCoreApplication::exit(code);
 }
 
 void Application::AddMenuHandler(const QString& name, std::function<bool()> handler) {

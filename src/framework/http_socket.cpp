@@ -1,5 +1,6 @@
 #include "framework/http_socket.h"
 
+#include "framework/nested_events.h"
 #include "framework/socket_error.h"
 
 #include <algorithm>
@@ -102,8 +103,10 @@ int32_t HttpSocket::Transfer(const QString& url, const QString& partFilePath, in
     connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
     silence.start();
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
+        const NestedEvents nested;
         loop.exec(Yield ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
     store();
 
     if (timedOut)

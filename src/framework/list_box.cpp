@@ -1,6 +1,7 @@
 #include "framework/list_box.h"
 
 #include "framework/errors.h"
+#include "framework/frame_clock.h"
 #include "framework/list_box_model.h"
 
 #include <algorithm>
@@ -10,6 +11,12 @@
 #include <QStringList>
 
 namespace framework {
+
+namespace {
+
+constexpr qint64 NanosecondsPerMillisecond = 1'000'000;
+
+} // namespace
 
 ListBox::ListBox(QWidget* parent)
     : QTableView(parent), model_(new ListBoxModel(this)), sortDirections_(1, SortDirection::Ascending) {
@@ -31,7 +38,8 @@ ListBox::ListBox(QWidget* parent)
     horizontalHeader()->setSectionsClickable(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ListBox::HeadingClicked);
     announceTimer_.setSingleShot(true);
-    announceTimer_.setInterval(0);
+    // Rows reach a shown list at display rate, many in one notification, however fast a scan adds them.
+    announceTimer_.setInterval(int(FrameClock::FrameNanoseconds / NanosecondsPerMillisecond));
     connect(&announceTimer_, &QTimer::timeout, this, &ListBox::AnnounceWhenShown);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/seams.h"
 
 #include "framework/application.h"
+#include "framework/nested_events.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -24,6 +25,7 @@ class RealSeams : public Seams {
     void MsgBox(const QString& message) override {
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
                         QApplication::activeWindow());
+        const NestedEvents nested;
         box.exec();
     }
 
@@ -34,12 +36,14 @@ class RealSeams : public Seams {
         const QString firstExtension = type.Extensions.section(';', 0, 0).trimmed();
         dialog.setDefaultSuffix(firstExtension.startsWith('.') ? firstExtension.mid(1) : firstExtension);
         dialog.selectFile(defaultName);
+        const NestedEvents nested;
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         return dialog.selectedFiles().constFirst();
     }
 
     QString SelectFolder() override {
+        const NestedEvents nested;
         const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow());
         if (folder.isEmpty() || folder.endsWith('/'))
             return folder;

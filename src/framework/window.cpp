@@ -2,6 +2,7 @@
 
 #include "framework/application.h"
 #include "framework/edit_command_target.h"
+#include "framework/nested_events.h"
 #include "framework/open_event_target.h"
 #include "framework/push_button.h"
 
@@ -13,6 +14,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace framework {
 
@@ -23,10 +25,17 @@ std::vector<Window*>& Registry() {
     return windows;
 }
 
+// Closed windows that wait to be deleted.
+std::vector<QPointer<Window>>& ClosedWindows() {
+    static std::vector<QPointer<Window>> windows;
+    return windows;
+}
+
+bool deletionPosted = false;
+
 } // namespace
 
 Window::Window() : layout_(new QVBoxLayout(this)), content_(new QWidget(this)) {
-    setAttribute(Qt::WA_DeleteOnClose);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     layout_->addWidget(content_);
@@ -42,6 +51,33 @@ Window::~Window() {
 
 std::vector<Window*> Window::OpenWindows() {
     return Registry();
+}
+
+bool Window::DocumentWindowShown() {
+    return std::any_of(Registry().begin(), Registry().end(), [](const Window* window) {
+        return window->frame_ == FrameKind::Document && window->isVisible();
+    });
+}
+
+void Window::DeleteClosedWindows() {
+    if (NestedEvents::Open())
+        return;
+    const std::vector<QPointer<Window>> closed = std::exchange(ClosedWindows(), {});
+    for (const QPointer<Window>& window : closed)
+        delete window.data();
+}
+
+void Window::DeleteClosedWindowsLater() {
+    if (deletionPosted || ClosedWindows().empty() || NestedEvents::Open())
+        return;
+    deletionPosted = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            deletionPosted = false;
+            DeleteClosedWindows();
+        },
+        Qt::QueuedConnection);
 }
 
 Window* Window::findOpen(const std::type_info& type) {
@@ -63,11 +99,12 @@ void Window::Create() {
 }
 
 void Window::createOrDiscard() {
+    deleteWhenClosed_ = true;
     try {
         Create();
     } catch (...) {
         forget();
-        deleteLater();
+        deleteWhenHandlersReturn();
         throw;
     }
 }
@@ -265,7 +302,10 @@ void Window::ShowModal() {
     QEventLoop loop;
     modalLoop_ = &loop;
     const QPointer<Window> self(this);
-    loop.exec(QEventLoop::DialogExec);
+    {
+        const NestedEvents nested;
+        loop.exec(QEventLoop::DialogExec);
+    }
     if (self) {
         modalLoop_ = nullptr;
         setWindowModality(Qt::NonModal);
@@ -312,15 +352,28 @@ bool Window::Event_CancelClose(bool) {
     return false;
 }
 
+// A repaint request is the window's sync of its backing store: it paints every control changed since the last
+// one, and it waits for the frame clock.
+bool Window::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest && !frames_.Admit())
+        return true;
+    return QWidget::event(event);
+}
+
 void Window::closeEvent(QCloseEvent* event) {
-    const Application* application = Application::Current();
+    Application* application = Application::Current();
     if (Event_CancelClose(application && application->Quitting())) {
         event->ignore();
         return;
     }
     event->accept();
+    const bool shownDocument = frame_ == FrameKind::Document && isVisible();
     forget();
     endModal();
+    if (deleteWhenClosed_)
+        deleteWhenHandlersReturn();
+    if (application && shownDocument && !DocumentWindowShown())
+        application->LastDocumentWindowClosed();
 }
 
 void Window::hideEvent(QHideEvent* event) {
@@ -351,6 +404,11 @@ void Window::forget() {
     closed_ = true;
     auto& windows = Registry();
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+}
+
+void Window::deleteWhenHandlersReturn() {
+    ClosedWindows().emplace_back(this);
+    DeleteClosedWindowsLater();
 }
 
 void Window::endModal() {

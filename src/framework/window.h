@@ -2,6 +2,7 @@
 
 #include "framework/cursor.h"
 #include "framework/errors.h"
+#include "framework/frame_clock.h"
 
 #include <QColor>
 #include <QPointer>
@@ -26,8 +27,10 @@ enum class FrameKind { Document = 0, ModalDialog = 2, ModelessDialog = 11 };
 enum class PlacementKind { Default = 0, OverParent = 1, MainScreen = 2 };
 
 // A top-level window. Its controls lie on a content widget (below the menu bar when there is one) and are
-// reached by name. Windows live on the heap and are deleted when they close; a close that Event_CancelClose
-// cancels leaves the window as it is. Make windows with Instance<W>() or New<W>(), which run Create().
+// reached by name. Make windows with Instance<W>() or New<W>(), which run Create(): such a window lives on
+// the heap and is deleted once it has closed and every handler that was running then has returned (a window
+// constructed directly belongs to its maker and is only closed). A close that Event_CancelClose cancels
+// leaves the window as it is. Closing the last shown document window ends the program (Application).
 class Window : public QWidget {
   public:
     Window();
@@ -39,6 +42,13 @@ class Window : public QWidget {
     template <class W, class... A> static W& New(A&&... arguments);
     // The windows that exist and have not closed, oldest first.
     static std::vector<Window*> OpenWindows();
+    // True while a document window is open and shown.
+    static bool DocumentWindowShown();
+    // Deletes the windows made by Instance or New that have closed, unless a handler is handing events over
+    // (NestedEvents): then they are deleted from the event loop once it has returned.
+    static void DeleteClosedWindows();
+    // The same from the event loop, soon.
+    static void DeleteClosedWindowsLater();
 
     // Applies the design (Layout), creates the controls (CreateControls), raises the controls' Open events,
     // shows the window when its design is visible (a modal dialog waits for ShowModal), then raises Open.
@@ -98,6 +108,7 @@ class Window : public QWidget {
     // Consulted when the window is asked to close; true cancels the close.
     virtual bool Event_CancelClose(bool appQuitting);
 
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -112,6 +123,7 @@ class Window : public QWidget {
     void place();
     void forget();
     void endModal();
+    void deleteWhenHandlersReturn();
     PushButton* defaultButton() const;
     EditCommandTarget* focusedEditTarget() const;
     void dispatchMenuCommand(const QString& command);
@@ -135,8 +147,10 @@ class Window : public QWidget {
     bool visibleAtCreation_ = true;
     bool placed_ = false;
     bool closed_ = false;
+    bool deleteWhenClosed_ = false;
     Cursor cursor_ = Cursor::Arrow;
     QEventLoop* modalLoop_ = nullptr;
+    FrameClock frames_{*this};
 };
 
 template <class W> W& Window::Instance() {

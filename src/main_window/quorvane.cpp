@@ -31,8 +31,10 @@ void Quorvane::CreateControls() {
     CreateControls0();
 }
 
-// The file-list windows close instead of hiding from now on; the main window's close is never refused.
+// The file-list windows close instead of hiding from now on; the main window's close is never refused. A scan
+// running in the window ends at its next look at the stop request, since the program ends with the window.
 bool Quorvane::Event_CancelClose(bool) {
     App::appClosing = true;
+    App::bStop = true;
     return false;
 }

@@ -162,6 +162,7 @@ class Quorvane : public framework::Window {
     void CreateCommandControls();
     // The address of page n of the web page panel under adlink.
     QString PageAddress(int32_t page) const;
+    bool FetchSettingsFile();
     void SetDailyBackupPeriod();
     void ReadSpeedTestSize();
     void ReadPageTime();
@@ -176,8 +177,9 @@ class Quorvane : public framework::Window {
     // Records the folder as walked; false when this scan has walked it already.
     bool FirstWalkOf(const framework::FolderItem& folder);
 
-    // The scan driver's steps: each scan step returns false when a stop request ends the scan.
-    void PrepareScan();
+    // The scan driver's steps: each scan step returns false when a stop request ends the scan. The set-up
+    // returns false when the program quits during it (the settings file is missing).
+    bool PrepareScan();
     bool ScanSpecialFolderRoots();
     bool ScanVolumeRoots();
     bool ScanRoot(const framework::FolderItemPtr& root, RootKind kind);

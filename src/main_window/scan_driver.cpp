@@ -35,8 +35,12 @@ void Quorvane::btnScan_Action() {
     } running(scanRunning);
     const WalkRecord record(*this);
     try {
-        PrepareScan();
+        if (!PrepareScan())
+            return;
         const bool completed = IncludeVirtual.isEmpty() ? ScanVolumeRoots() : ScanSpecialFolderRoots();
+        // The window closed during the scan, so the program is ending: there is nothing left to show.
+        if (Closed())
+            return;
         if (completed)
             CompleteScan();
         else
@@ -45,15 +49,16 @@ void Quorvane::btnScan_Action() {
         App::Get().GetErrorInfo(error, sErrordesc);
         App::WriteLog(sErrordesc + " in Scanning()");
         // The scan has ended: the window must not go on showing a running one, and its full-backup row
-        // must show what was gathered, as it does after a completion.
-        Guarded(sErrordesc, "Scanning", [&] {
-            ShowFullBackupTotals();
-            EndScanDisplay();
-        });
+        // must show what was gathered, as it does after a completion. A closed window shows nothing.
+        if (!Closed())
+            Guarded(sErrordesc, "Scanning", [&] {
+                ShowFullBackupTotals();
+                EndScanDisplay();
+            });
     }
 }
 
-void Quorvane::PrepareScan() {
+bool Quorvane::PrepareScan() {
     for (const char* log : {"EstimateResults.log", "FullEstimateResults.log"}) {
         const framework::FolderItemPtr file = framework::GetFolderItem(log);
         if (framework::Deref(file).Exists())
@@ -66,6 +71,8 @@ void Quorvane::PrepareScan() {
     if (!adlink.isEmpty() && !Control<framework::Timer>("adtimer").Enabled())
         StartPageRotation();
     LoadScanOptions(INIFile);
+    if (Closed())
+        return false;
 
     FBFiles = 0;
     FBBytes = 0;
@@ -102,6 +109,7 @@ void Quorvane::PrepareScan() {
     auto& wheel = Control<framework::ProgressWheel>("ProgressWheel1");
     wheel.setVisible(true);
     wheel.setEnabled(true);
+    return true;
 }
 
 bool Quorvane::ScanSpecialFolderRoots() {

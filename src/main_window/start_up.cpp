@@ -45,15 +45,8 @@ void Quorvane::Event_Open() {
         auto& exportButton = Control<framework::PushButton>("btnExport");
         exportButton.resize(ExportButtonWidth, exportButton.height());
         INIFile = framework::GetFolderItem(App::AppPath + INIFilename);
-        if (!framework::Deref(INIFile).Exists()) {
-            SetMouseCursor(framework::Cursor::Wait);
-            const bool downloaded = DownloadINI();
-            SetMouseCursor(framework::Cursor::Arrow);
-            if (!downloaded) {
-                framework::GetSeams().MsgBox("Failure to download setup file. Quitting...");
-                App::Get().Quit(0);
-            }
-        }
+        if (!framework::Deref(INIFile).Exists() && !FetchSettingsFile())
+            return;
         auto& wheel = Control<framework::ProgressWheel>("ProgressWheel1");
         wheel.setEnabled(false);
         wheel.setVisible(false);
@@ -70,6 +63,20 @@ void Quorvane::Event_Open() {
         SpeedTest::Instance().ShowModal();
         ShowUploadSpeed();
     });
+}
+
+// Fetches the missing settings file. False when the start-up must go no further: the file could not be had,
+// so the program quits, or the window was closed during the download.
+bool Quorvane::FetchSettingsFile() {
+    SetMouseCursor(framework::Cursor::Wait);
+    const bool downloaded = DownloadINI();
+    SetMouseCursor(framework::Cursor::Arrow);
+    if (!downloaded) {
+        framework::GetSeams().MsgBox("Failure to download setup file. Quitting...");
+        App::Get().Quit(0);
+        return false;
+    }
+    return !Closed();
 }
 
 // ToDate keeps the whole current date-time; FromDate takes the calendar date of two days earlier.

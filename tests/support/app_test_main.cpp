@@ -1,5 +1,7 @@
 #include "support/app_test_main.h"
 
+#include "framework/window.h"
+
 #include <QFile>
 
 namespace {
@@ -10,7 +12,11 @@ TestApplication& TestApplication::Current() {
     return *current;
 }
 
+// As at the end of the program's run, no window outlives the application object.
 TestApplication::~TestApplication() {
+    for (framework::Window* window : framework::Window::OpenWindows())
+        delete window;
+    framework::Window::DeleteClosedWindows();
     current = nullptr;
 }
 

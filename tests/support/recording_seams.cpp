@@ -1,5 +1,7 @@
 #include "support/recording_seams.h"
 
+#include "framework/application.h"
+
 namespace {
 
 QString NextReply(std::deque<QString>& replies) {
@@ -41,6 +43,7 @@ void RecordingSeams::ShowURL(const QString& url) {
 void RecordingSeams::Quit(int code) {
     Calls.push_back({"Quit", QString::number(code)});
     QuitCode = code;
+    framework::Application::Instance().EndRun(code);
 }
 
 QStringList RecordingSeams::ArgumentsOf(const QString& name) const {

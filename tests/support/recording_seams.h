@@ -9,7 +9,8 @@
 #include <vector>
 
 // Stands in for the person at the screen: records every call and answers the dialogs from queued replies
-// (the empty text, a cancel, once the queue is empty). Quit records its code and leaves the test running.
+// (the empty text, a cancel, once the queue is empty). Quit records its code and then quits for real: every
+// window closes and the application's run ends (see EndingProgram for a test that gets there).
 class RecordingSeams : public framework::Seams {
   public:
     struct Call {
