@@ -1,5 +1,6 @@
 #include "framework/label.h"
 
+#include "framework/frame_clock.h"
 #include "framework/text.h"
 #include "framework/window_font.h"
 
@@ -33,6 +34,9 @@ Qt::Alignment HorizontalAlignment(TextAlign align) {
 } // namespace
 
 Label::Label(QWidget* parent) : QLabel(parent) {
+    nextFrame_.setSingleShot(true);
+    nextFrame_.setTimerType(Qt::PreciseTimer);
+    connect(&nextFrame_, &QTimer::timeout, this, &Label::showText);
     setTextFormat(Qt::PlainText);
     SetTextAlign(TextAlign::Left);
     SetTextColor(textColor_);
@@ -41,7 +45,21 @@ Label::Label(QWidget* parent) : QLabel(parent) {
 
 void Label::SetText(const QString& text) {
     text_ = text;
-    setText(ShownLineBreaks(text));
+    if (nextFrame_.isActive())
+        return;
+    const qint64 elapsed = sinceShown_.isValid() ? sinceShown_.nsecsElapsed() : FrameClock::FrameNanoseconds;
+    if (elapsed >= FrameClock::FrameNanoseconds) {
+        showText();
+        return;
+    }
+    constexpr qint64 nanosecondsPerMillisecond = 1'000'000;
+    nextFrame_.start(int((FrameClock::FrameNanoseconds - elapsed + nanosecondsPerMillisecond - 1) /
+                         nanosecondsPerMillisecond));
+}
+
+void Label::showText() {
+    sinceShown_.start();
+    setText(ShownLineBreaks(text_));
 }
 
 void Label::SetTextAlign(TextAlign align) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QString>
+#include <QTimer>
 
 namespace framework {
 
@@ -10,6 +12,11 @@ enum class TextAlign { Left, Center, Right };
 
 // A text on the window. One line unless made multiline; black in the system font until told otherwise. A
 // carriage return in the text breaks the line.
+//
+// Text always answers the latest text set. What the label shows follows at display rate: a text set within a
+// frame of the last one shown is shown at the start of the next frame, with every text set meanwhile but the
+// last skipped, so a label that a scan sets for every file costs one layout and paint a frame, not one a
+// file.
 class Label : public QLabel {
   public:
     explicit Label(QWidget* parent);
@@ -37,8 +44,11 @@ class Label : public QLabel {
 
   private:
     void applyFont();
+    void showText();
 
     QString text_;
+    QElapsedTimer sinceShown_;
+    QTimer nextFrame_;
     TextAlign align_ = TextAlign::Left;
     bool bold_ = false;
     bool italic_ = false;
