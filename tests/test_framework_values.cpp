@@ -73,6 +73,15 @@ class FrameworkValuesTest : public QObject {
         QTest::newRow("comma is not a point") << "1,5" << 1.0;
         QTest::newRow("leading blank") << " 7" << 7.0;
         QTest::newRow("infinity is no number") << "inf" << 0.0;
+        QTest::newRow("point alone") << "." << 0.0;
+        QTest::newRow("sign and point") << "-.5x" << -0.5;
+        QTest::newRow("trailing point") << "5." << 5.0;
+        QTest::newRow("two signs") << "+-5" << 0.0;
+        QTest::newRow("exponent") << "2.5e3kb" << 2500.0;
+        QTest::newRow("exponent without digits") << "7e+" << 7.0;
+        QTest::newRow("tab and newline before") << "\t\n3" << 3.0;
+        QTest::newRow("non-breaking space is no blank") << QString::fromUtf8("\u00a04") << 0.0;
+        QTest::newRow("Arabic-Indic digits are no digits") << QString::fromUtf8("\u0664") << 0.0;
     }
     void valReadsLeadingNumber() {
         QFETCH(QString, text);

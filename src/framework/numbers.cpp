@@ -29,6 +29,44 @@ double cLocaleNumber(const QString& text) {
     return value;
 }
 
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+qsizetype digitsFrom(const QString& text, qsizetype at) {
+    qsizetype end = at;
+    while (end < text.size() && isDigit(text[end]))
+        ++end;
+    return end;
+}
+
+// Where the leading decimal number of the text lies, after blanks: a sign, digits with an optional point (or
+// a point and digits), and an exponent when digits follow its "e". Empty when there is none.
+std::pair<qsizetype, qsizetype> leadingNumber(const QString& text) {
+    qsizetype start = 0;
+    while (start < text.size() && QStringView(u" \t\n\v\f\r").contains(text[start]))
+        ++start;
+    qsizetype at = start;
+    if (at < text.size() && (text[at] == QLatin1Char('+') || text[at] == QLatin1Char('-')))
+        ++at;
+    const qsizetype wholeEnd = digitsFrom(text, at);
+    qsizetype end = wholeEnd;
+    if (end < text.size() && text[end] == QLatin1Char('.'))
+        end = digitsFrom(text, end + 1);
+    if (wholeEnd == at && end <= at + 1)
+        return {start, 0}; // no digit before or after the point
+    if (end < text.size() && (text[end] == QLatin1Char('e') || text[end] == QLatin1Char('E'))) {
+        qsizetype exponent = end + 1;
+        if (exponent < text.size() &&
+            (text[exponent] == QLatin1Char('+') || text[exponent] == QLatin1Char('-')))
+            ++exponent;
+        const qsizetype exponentEnd = digitsFrom(text, exponent);
+        if (exponentEnd > exponent)
+            end = exponentEnd;
+    }
+    return {start, end - start};
+}
+
 double roundHalfAwayFromZero(double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
     // Work on the shortest decimal text of the scaled value, so 1.005 * 100 rounds as the 100.5 it stands
@@ -80,12 +118,12 @@ QString Str(long long value) {
     return QString::number(value);
 }
 
+// Read by hand rather than with a regular expression: the scan converts numbers for every file.
 double Val(const QString& text) {
-    static const QRegularExpression leadingNumber(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?))");
-    const auto match = leadingNumber.match(text);
-    if (!match.hasMatch())
+    const auto [start, length] = leadingNumber(text);
+    if (length == 0)
         return 0.0;
-    const double value = cLocaleNumber(match.captured(1));
+    const double value = cLocaleNumber(text.mid(start, length));
     return std::isfinite(value) ? value : 0.0;
 }
 
