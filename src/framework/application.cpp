@@ -7,6 +7,7 @@
 #include "framework/window.h"
 #include "framework/window_font.h"
 
+#include <chrono>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +21,7 @@ namespace {
 
 Application* current = nullptr;
 
-constexpr qint64 InputPollNanoseconds = 1'000'000;
+constexpr std::chrono::milliseconds InputPoll{1};
 
 QString& ApplicationFolderSetting() {
     static QString folder;
@@ -65,7 +66,7 @@ void Application::DoEvents(int32_t milliseconds) {
         // Asking the system costs a poll of every source; a walk hands events over before every entry, far
         // more often than input can arrive.
         static QElapsedTimer sinceInput;
-        if (sinceInput.isValid() && sinceInput.nsecsElapsed() < InputPollNanoseconds) {
+        if (sinceInput.isValid() && std::chrono::nanoseconds(sinceInput.nsecsElapsed()) < InputPoll) {
             QCoreApplication::sendPostedEvents();
             return;
         }

@@ -6,12 +6,6 @@
 
 namespace framework {
 
-namespace {
-
-constexpr qint64 NanosecondsPerMillisecond = 1'000'000;
-
-} // namespace
-
 FrameClock::FrameClock(QWidget& window) : window_(window) {
     nextFrame_.setSingleShot(true);
     nextFrame_.setTimerType(Qt::PreciseTimer);
@@ -21,15 +15,14 @@ FrameClock::FrameClock(QWidget& window) : window_(window) {
 }
 
 bool FrameClock::Admit() {
-    const qint64 elapsed = sinceFrame_.isValid() ? sinceFrame_.nsecsElapsed() : FrameNanoseconds;
-    if (elapsed >= FrameNanoseconds) {
+    const std::chrono::nanoseconds elapsed =
+        sinceFrame_.isValid() ? std::chrono::nanoseconds(sinceFrame_.nsecsElapsed()) : Frame;
+    if (elapsed >= Frame) {
         sinceFrame_.start();
         return true;
     }
-    if (!nextFrame_.isActive()) {
-        const qint64 wait = FrameNanoseconds - elapsed;
-        nextFrame_.start(int((wait + NanosecondsPerMillisecond - 1) / NanosecondsPerMillisecond));
-    }
+    if (!nextFrame_.isActive())
+        nextFrame_.start(std::chrono::ceil<std::chrono::milliseconds>(Frame - elapsed));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -16,7 +17,7 @@ namespace framework {
 class FrameClock : public QObject {
   public:
     // A frame at display rate.
-    static constexpr qint64 FrameNanoseconds = 1'000'000'000 / 60;
+    static constexpr std::chrono::nanoseconds Frame{1'000'000'000 / 60};
 
     explicit FrameClock(QWidget& window);
 

@@ -5,18 +5,13 @@
 #include "framework/list_box_model.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QStringList>
 
 namespace framework {
-
-namespace {
-
-constexpr qint64 NanosecondsPerMillisecond = 1'000'000;
-
-} // namespace
 
 ListBox::ListBox(QWidget* parent)
     : QTableView(parent), model_(new ListBoxModel(this)), sortDirections_(1, SortDirection::Ascending) {
@@ -39,7 +34,7 @@ ListBox::ListBox(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &ListBox::HeadingClicked);
     announceTimer_.setSingleShot(true);
     // Rows reach a shown list at display rate, many in one notification, however fast a scan adds them.
-    announceTimer_.setInterval(int(FrameClock::FrameNanoseconds / NanosecondsPerMillisecond));
+    announceTimer_.setInterval(std::chrono::ceil<std::chrono::milliseconds>(FrameClock::Frame));
     connect(&announceTimer_, &QTimer::timeout, this, &ListBox::AnnounceWhenShown);
 }
 
