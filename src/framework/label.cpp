@@ -4,6 +4,7 @@
 #include "framework/text.h"
 #include "framework/window_font.h"
 
+#include <chrono>
 #include <QApplication>
 
 namespace framework {
@@ -47,14 +48,13 @@ void Label::SetText(const QString& text) {
     text_ = text;
     if (nextFrame_.isActive())
         return;
-    const qint64 elapsed = sinceShown_.isValid() ? sinceShown_.nsecsElapsed() : FrameClock::FrameNanoseconds;
-    if (elapsed >= FrameClock::FrameNanoseconds) {
+    const std::chrono::nanoseconds elapsed =
+        sinceShown_.isValid() ? std::chrono::nanoseconds(sinceShown_.nsecsElapsed()) : FrameClock::Frame;
+    if (elapsed >= FrameClock::Frame) {
         showText();
         return;
     }
-    constexpr qint64 nanosecondsPerMillisecond = 1'000'000;
-    nextFrame_.start(int((FrameClock::FrameNanoseconds - elapsed + nanosecondsPerMillisecond - 1) /
-                         nanosecondsPerMillisecond));
+    nextFrame_.start(std::chrono::ceil<std::chrono::milliseconds>(FrameClock::Frame - elapsed));
 }
 
 void Label::showText() {
