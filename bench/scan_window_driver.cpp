@@ -62,11 +62,12 @@ Options ReadOptions(const QStringList& arguments) {
     return {parser.value(daily) == "all", parser.value(timeout).toInt(), parser.value(tree)};
 }
 
-// The repaint passes of a top-level window: each update request that reaches it makes its repaint manager
-// paint what changed and compose the window (with the web view, through OpenGL) into one frame.
+// The frames that a top-level window paints: an update request that reaches it and is followed by a paint of
+// the window or one of its controls makes its repaint manager compose the window (with the web view, through
+// OpenGL) into one frame. A request that paints nothing (one put off to the next frame) is no frame.
 class FrameCounter : public QObject {
   public:
-    explicit FrameCounter(QWidget& window) { window.installEventFilter(this); }
+    explicit FrameCounter(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
     long Frames() const { return frames_; }
     void Start() {
         frames_ = 0;
@@ -75,15 +76,26 @@ class FrameCounter : public QObject {
     void Stop() { counting_ = false; }
 
   protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (counting_ && event->type() == QEvent::UpdateRequest)
-            ++frames_;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!counting_)
+            return false;
+        if (event->type() == QEvent::UpdateRequest && watched == &window_) {
+            requested_ = true;
+        } else if (event->type() == QEvent::Paint && requested_) {
+            const auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == &window_) {
+                ++frames_;
+                requested_ = false;
+            }
+        }
         return false;
     }
 
   private:
+    QWidget& window_;
     long frames_ = 0;
     bool counting_ = false;
+    bool requested_ = false;
 };
 
 double ProcessCpuSeconds() {
