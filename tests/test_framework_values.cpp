@@ -2,7 +2,9 @@
 #include "framework/numbers.h"
 #include "framework/text.h"
 
+#include <cmath>
 #include <QtTest>
+#include <random>
 
 using namespace framework;
 
@@ -93,6 +95,14 @@ class FrameworkValuesTest : public QObject {
         QCOMPARE(WholeNumber(0.999), 0LL);
         QCOMPARE(WholeNumber(0.9999999999999999), 1LL);
         QCOMPARE(WholeNumber(1500.7), 1500LL);
+        // Whatever way it is worked out, it is the whole part of the number's text, at every magnitude.
+        std::mt19937_64 random(7);
+        std::uniform_real_distribution<double> mantissa(-10, 10);
+        std::uniform_int_distribution<int> exponent(-20, 25);
+        for (int i = 0; i < 100000; ++i) {
+            const double value = mantissa(random) * std::pow(10.0, exponent(random));
+            QCOMPARE(WholeNumber(value), ToInteger(Val(Str(value))));
+        }
     }
 
     void textPositionsAreOneBased() {

@@ -64,8 +64,13 @@ QString SettingsReader::Read(const framework::FolderItemPtr& file, const QString
         freshness == Freshness::ChangeNotification ? notifiedLines(file) : currentLines(file);
     if (!lines)
         return defaultValue;
-    const QString header = "[" + section.toLower() + "]";
-    return valueIn(*lines, header, key.toLower(), defaultValue);
+    // The values found in the lines kept: the scan asks for one key for every file.
+    const auto found = values_.constFind({section, key});
+    const QString value = found != values_.constEnd()
+                              ? *found
+                              : *values_.insert({section, key}, valueIn(*lines, "[" + section.toLower() + "]",
+                                                                        key.toLower(), QString()));
+    return value.isNull() ? defaultValue : value;
 }
 
 void SettingsReader::Forget() {
@@ -122,6 +127,7 @@ const QStringList& SettingsReader::linesOf(const framework::FolderItemPtr& file,
     stream->Close();
 
     lines_ = std::move(lines);
+    values_.clear();
     path_ = path;
     stamp_ = stamp;
     readAtNanoseconds_ = readAt;

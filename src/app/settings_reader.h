@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // Reads one value at a time from the scan settings file.
 //
@@ -63,6 +65,7 @@ class SettingsReader {
     int64_t readAtNanoseconds_ = 0;
     int64_t granularity_ = 0;
     QStringList lines_;
+    QHash<std::pair<QString, QString>, QString> values_; // by section and key; a null text for none
     // The watch of the file that the notified reads read, and what the last of them found since it began.
     std::unique_ptr<framework::FileWatch> watch_;
     bool watchedRead_ = false;

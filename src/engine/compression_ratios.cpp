@@ -33,8 +33,9 @@ void Quorvane::LoadCompressionRatios() {
 double Quorvane::GetEstimatedBackupSize(const framework::FolderItemPtr& file) {
     try {
         // Read for every file: the kept value serves until the system tells of a change of the file.
-        double factor = framework::Val(ReadINI(INIFile, "scan", "compressionfactor", ".50",
-                                               SettingsReader::Freshness::ChangeNotification));
+        double factor =
+            framework::Val(ReadINI(INIFile, QStringLiteral("scan"), QStringLiteral("compressionfactor"),
+                                   QStringLiteral(".50"), SettingsReader::Freshness::ChangeNotification));
         if (factor == 0)
             factor = 0.5;
         const QString path = framework::Deref(file).AbsolutePath();

@@ -6,6 +6,8 @@
 #include <limits>
 #include <QLocale>
 #include <QRegularExpression>
+#include <string>
+#include <string_view>
 
 namespace framework {
 
@@ -67,12 +69,39 @@ std::pair<qsizetype, qsizetype> leadingNumber(const QString& text) {
     return {start, end - start};
 }
 
+// Whether rounding the number to 15 significant digits meets a tie: its 16th and 17th digits read "50". The
+// standard conversion breaks ties to even, Qt's text away from zero.
+bool fifteenDigitTie(double value) {
+    char text[40];
+    const auto written =
+        std::to_chars(std::begin(text), std::end(text), value, std::chars_format::scientific, 16);
+    char significant[17];
+    size_t count = 0;
+    for (const char* c = text; c != written.ptr && *c != 'e' && count < std::size(significant); ++c)
+        if (*c >= '0' && *c <= '9')
+            significant[count++] = *c;
+    return count == std::size(significant) && significant[15] == '5' && significant[16] == '0';
+}
+
+// The value of the number's text with 15 significant digits, as Str writes it, read back. It is made in a
+// buffer of its own, since the scan's size texts ask for it several times a file; Qt's text decides where it
+// and the standard conversion could differ.
+double fifteenDigits(double value) {
+    if (!std::isfinite(value) || fifteenDigitTie(value))
+        return cLocaleNumber(QString::number(value, 'g', 15));
+    char text[32];
+    const auto written =
+        std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, 15);
+    double read = 0.0;
+    std::from_chars(std::begin(text), written.ptr, read);
+    return read;
+}
+
 double roundHalfAwayFromZero(double value, int decimals) {
     const double scale = std::pow(10.0, decimals);
     // Work on the shortest decimal text of the scaled value, so 1.005 * 100 rounds as the 100.5 it stands
     // for.
-    const double scaled = cLocaleNumber(QString::number(value * scale, 'g', 15));
-    return std::round(scaled) / scale;
+    return std::round(fifteenDigits(value * scale)) / scale;
 }
 
 } // namespace
@@ -128,7 +157,9 @@ double Val(const QString& text) {
 }
 
 long long WholeNumber(double value) {
-    return ToInteger(Val(Str(value)));
+    if (!std::isfinite(value))
+        return ToInteger(Val(Str(value)));
+    return ToInteger(fifteenDigits(value));
 }
 
 long long ToInteger(double value) {
