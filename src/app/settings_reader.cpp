@@ -1,6 +1,7 @@
 #include "app/settings_reader.h"
 
 #include "framework/errors.h"
+#include "framework/names.h"
 #include "framework/text_stream.h"
 
 #include <algorithm>
@@ -76,6 +77,7 @@ QString SettingsReader::Read(const framework::FolderItemPtr& file, const QString
 void SettingsReader::Forget() {
     path_.clear();
     watch_.reset();
+    lastItem_ = nullptr;
 }
 
 const QStringList* SettingsReader::currentLines(const framework::FolderItemPtr& file) {
@@ -91,7 +93,13 @@ const QStringList* SettingsReader::currentLines(const framework::FolderItemPtr& 
 // begins before the file is read, so that no change slips in between. Where the watch cannot be had, every
 // read reads the status.
 const QStringList* SettingsReader::notifiedLines(const framework::FolderItemPtr& file) {
-    const QByteArray path = framework::Deref(file).NativePath();
+    // The item of the last read, still at its path, needs no path encoded to be compared with the watch's.
+    const bool sameItem = watch_ && file.get() == lastItem_ && framework::Deref(file).HasPath(lastPath_);
+    const QByteArray path = sameItem ? watch_->Path() : framework::Deref(file).NativePath();
+    if (!sameItem) {
+        lastItem_ = file.get();
+        lastPath_ = framework::DecodeName(path);
+    }
     if (!watch_ || watch_->Path() != path || watch_->Changed()) {
         // A change that the watch told of may have left the file's status as it was: its lines are read anew.
         if (watch_ && watch_->Changed())

@@ -69,5 +69,7 @@ class SettingsReader {
     // The watch of the file that the notified reads read, and what the last of them found since it began.
     std::unique_ptr<framework::FileWatch> watch_;
     bool watchedRead_ = false;
+    const framework::FolderItem* lastItem_ = nullptr; // the item of the last notified read, and its path
+    QString lastPath_;
     bool watchedExists_ = false;
 };

@@ -119,6 +119,10 @@ QString FolderItem::path() const {
     return folder_ % name_;
 }
 
+bool FolderItem::HasPath(const QString& path) const {
+    return path.size() == folder_.size() + name_.size() && path.startsWith(folder_) && path.endsWith(name_);
+}
+
 QByteArray FolderItem::NativePath() const {
     return EncodeName(path());
 }

@@ -53,6 +53,8 @@ class FolderItem {
     QString AbsolutePath() const;
     // The path as the system takes it: encoded, without a trailing "/" (except the root).
     QByteArray NativePath() const;
+    // Whether the item's path, without a trailing "/", is this text; compared in place, with nothing made.
+    bool HasPath(const QString& path) const;
     QString Name() const;
     // Byte length of a file, 0 for a folder; a link seen without resolution has its own length.
     int64_t Length() const;

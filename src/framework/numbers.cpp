@@ -159,6 +159,11 @@ double Val(const QString& text) {
 long long WholeNumber(double value) {
     if (!std::isfinite(value))
         return ToInteger(Val(Str(value)));
+    // Below 10^13 the text keeps at least two decimals, so a fraction short of .99 cannot round up into the
+    // whole part: the text's whole part is the number's.
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e13 && magnitude - std::floor(magnitude) < 0.99)
+        return static_cast<long long>(value);
     return ToInteger(fifteenDigits(value));
 }
 
