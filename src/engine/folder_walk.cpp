@@ -111,7 +111,7 @@ void Quorvane::FolderBranch(const QString& path, EntryPlace place) {
         return;
     if (place != EntryPlace::SpecialFolderRoot && !FolderIncludes(path))
         return;
-    Control<framework::Label>("Scanning").SetText("Scanning....please wait");
+    Control<framework::Label>(QStringLiteral("Scanning")).SetText("Scanning....please wait");
     ScanFolders(framework::GetFolderItem(path));
     if (place == EntryPlace::Walk)
         HandOverEvents();
@@ -122,7 +122,7 @@ void Quorvane::AddToFullBackup(const framework::FolderItemPtr& entry, const QStr
     FBFiles += 1;
     FBBytes += double(length);
     CompressedFBytes += GetEstimatedBackupSize(entry);
-    auto& list = FileList::Instance().Control<framework::ListBox>("lstFiles");
+    auto& list = FileList::Instance().Control<framework::ListBox>(QStringLiteral("lstFiles"));
     list.AddRow(path);
     list.SetCell(list.LastIndex(), 1, SizeinKB(double(length)));
     FileInfo(QString::number(length) + "    " + path, true);
@@ -132,15 +132,16 @@ void Quorvane::AddToDailyBackup(const framework::FolderItemPtr& entry, const QSt
                                 EntryPlace place) {
     const auto length = uint64_t(entry->Length());
     HandOverEvents();
-    auto& list = FileListIncremental::Instance().Control<framework::ListBox>("lstIncrementalFiles");
+    auto& list =
+        FileListIncremental::Instance().Control<framework::ListBox>(QStringLiteral("lstIncrementalFiles"));
     list.AddRow(path);
     list.SetCell(list.LastIndex(), 1, SizeinKB(double(length)));
     FileInfo(QString::number(length) + "     " + path, false);
     TotalBytes += double(length);
     CompressedIBytes += GetEstimatedBackupSize(entry);
-    Control<framework::Label>("lblBytes").SetText(ConvFileSize(TotalBytes));
+    Control<framework::Label>(QStringLiteral("lblBytes")).SetText(ConvFileSize(TotalBytes));
     TotalFiles += 1;
-    Control<framework::Label>("lblFiles").SetText(QString::number(TotalFiles));
+    Control<framework::Label>(QStringLiteral("lblFiles")).SetText(QString::number(TotalFiles));
     if (place == EntryPlace::Walk)
         HandOverEvents();
 }

@@ -109,19 +109,18 @@ void Window::createOrDiscard() {
     }
 }
 
+// A walk reaches its labels and lists by name for every file: the names are looked up in a hash.
 QObject* Window::findControl(const QString& name) const {
-    for (const auto& [controlName, control] : controls_)
-        if (controlName == name)
-            return control.data();
-    return nullptr;
+    const auto at = controlIndex_.constFind(name);
+    return at == controlIndex_.constEnd() ? nullptr : controls_[size_t(*at)].second.data();
 }
 
 void Window::Register(const QString& name, QObject* control) {
-    for (auto& [controlName, registered] : controls_)
-        if (controlName == name) {
-            registered = control;
-            return;
-        }
+    if (const auto at = controlIndex_.constFind(name); at != controlIndex_.constEnd()) {
+        controls_[size_t(*at)].second = control;
+        return;
+    }
+    controlIndex_.insert(name, qsizetype(controls_.size()));
     controls_.emplace_back(name, control);
 }
 

@@ -5,6 +5,7 @@
 #include "framework/frame_clock.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -131,7 +132,8 @@ class Window : public QWidget {
     QVBoxLayout* layout_;
     QWidget* content_;
     QMenuBar* menuBar_ = nullptr;
-    std::vector<std::pair<QString, QPointer<QObject>>> controls_;
+    std::vector<std::pair<QString, QPointer<QObject>>> controls_; // in the order of their registration
+    QHash<QString, qsizetype> controlIndex_;                      // where each name stands in controls_
     int width_ = 300;
     int height_ = 300;
     QSize minSize_{64, 64};
