@@ -10,18 +10,13 @@
 #include "framework/read_ahead.h"
 #include "framework/ticks.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <QStringBuilder>
-#include <string_view>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <tuple>
 #include <unistd.h>
-#include <vector>
 
 namespace framework {
 
