@@ -40,6 +40,10 @@ class FrameworkValuesTest : public QObject {
                                            << "2.35";
         QTest::newRow("negative") << -2.5 << "#.00"
                                   << "-2.50";
+        QTest::newRow("negative that rounds to zero has no sign") << -0.001 << "#.00"
+                                                                  << ".00";
+        QTest::newRow("no point in the mask") << 42.7 << "#"
+                                              << "43";
     }
     void masks() {
         QFETCH(double, value);

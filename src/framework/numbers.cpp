@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <QLocale>
-#include <QRegularExpression>
 #include <string>
 #include <string_view>
 
@@ -106,35 +105,41 @@ double roundHalfAwayFromZero(double value, int decimals) {
 
 } // namespace
 
+// The parts of the mask and of the digits are views into them: the scan formats a size text for every daily
+// file, and the text is made once.
 QString Format(double value, const QString& mask) {
-    const auto point = mask.indexOf('.');
-    const QString integerMask = point < 0 ? mask : mask.left(point);
-    const QString fractionMask = point < 0 ? QString() : mask.mid(point + 1);
+    const qsizetype point = mask.indexOf(u'.');
+    const QStringView integerMask = point < 0 ? QStringView(mask) : QStringView(mask).left(point);
+    const QStringView fractionMask = point < 0 ? QStringView() : QStringView(mask).mid(point + 1);
     const int decimals = static_cast<int>(fractionMask.size());
 
     const double rounded = roundHalfAwayFromZero(std::fabs(value), decimals);
     const QString digits = QString::number(rounded, 'f', decimals);
-    const auto digitPoint = digits.indexOf('.');
-    QString integerPart = digitPoint < 0 ? digits : digits.left(digitPoint);
-    QString fractionPart = digitPoint < 0 ? QString() : digits.mid(digitPoint + 1);
+    const qsizetype digitPoint = digits.indexOf(u'.');
+    QStringView integerPart = digitPoint < 0 ? QStringView(digits) : QStringView(digits).left(digitPoint);
+    QStringView fractionPart = digitPoint < 0 ? QStringView() : QStringView(digits).mid(digitPoint + 1);
 
-    const int minimumIntegerDigits = static_cast<int>(integerMask.count('0'));
-    if (integerPart == "0" && minimumIntegerDigits == 0)
-        integerPart.clear();
-    while (integerPart.size() < minimumIntegerDigits)
-        integerPart.prepend('0');
-
-    const int minimumFractionDigits = static_cast<int>(fractionMask.lastIndexOf('0')) + 1;
-    while (fractionPart.size() > minimumFractionDigits && fractionPart.endsWith('0'))
+    const qsizetype minimumIntegerDigits = integerMask.count(u'0');
+    if (integerPart == u"0" && minimumIntegerDigits == 0)
+        integerPart = {};
+    const qsizetype minimumFractionDigits = fractionMask.lastIndexOf(u'0') + 1;
+    while (fractionPart.size() > minimumFractionDigits && fractionPart.endsWith(u'0'))
         fractionPart.chop(1);
 
-    QString text = integerPart;
-    if (!fractionPart.isEmpty() || minimumFractionDigits > 0)
-        text += '.' + fractionPart;
+    QString text;
+    text.reserve(std::max(integerPart.size(), minimumIntegerDigits) + fractionPart.size() + 2);
+    for (qsizetype pad = integerPart.size(); pad < minimumIntegerDigits; ++pad)
+        text += u'0';
+    text += integerPart;
+    if (!fractionPart.isEmpty() || minimumFractionDigits > 0) {
+        text += u'.';
+        text += fractionPart;
+    }
     if (text.isEmpty())
-        text = "0";
-    const bool negative = value < 0 && text.contains(QRegularExpression("[1-9]"));
-    return negative ? '-' + text : text;
+        text = QStringLiteral("0");
+    const bool negative =
+        value < 0 && std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    return negative ? u'-' + text : text;
 }
 
 QString Str(double value) {
