@@ -1,17 +1,13 @@
 #include "framework/frame_clock.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QWidget>
+#include <utility>
 
 namespace framework {
 
-FrameClock::FrameClock(QWidget& window) : window_(window) {
+FrameClock::FrameClock(std::function<void()> nextFrame) {
     nextFrame_.setSingleShot(true);
     nextFrame_.setTimerType(Qt::PreciseTimer);
-    connect(&nextFrame_, &QTimer::timeout, this, [this] {
-        QCoreApplication::postEvent(&window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-    });
+    connect(&nextFrame_, &QTimer::timeout, this, std::move(nextFrame));
 }
 
 bool FrameClock::Admit() {

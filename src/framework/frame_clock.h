@@ -1,31 +1,30 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
-class QWidget;
-
 namespace framework {
 
-// Holds a top-level window to display rate. A repaint request that comes within a frame (1/60 s) of the
-// window's last paint is put off to the start of the next frame, where one paint shows every change made
-// meanwhile. So the window paints at most about 60 times a second however often its controls change, and what
-// it last showed is on screen within a frame of the change. Controls hold their latest values throughout;
-// only the painting waits.
+// Holds something that is shown to display rate: a top-level window's repaints, a label's texts. A request
+// that comes within a frame (1/60 s) of the last one admitted is put off to the start of the next frame, when
+// the clock's call asks again, and one showing then takes every change made meanwhile. So a window paints at
+// most about 60 times a second however often its controls change, and what it last showed is on screen within
+// a frame of the change. Controls hold their latest values throughout; only the showing waits.
 class FrameClock : public QObject {
   public:
     // A frame at display rate.
     static constexpr std::chrono::nanoseconds Frame{1'000'000'000 / 60};
 
-    explicit FrameClock(QWidget& window);
+    // nextFrame is called at the start of the next frame after a request that was put off.
+    explicit FrameClock(std::function<void()> nextFrame);
 
-    // True when the window may paint now; otherwise the request comes again at the next frame.
+    // True when the request may be carried out now; otherwise nextFrame is called at the next frame.
     bool Admit();
 
   private:
-    QWidget& window_;
     QElapsedTimer sinceFrame_;
     QTimer nextFrame_;
 };

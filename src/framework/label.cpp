@@ -1,10 +1,8 @@
 #include "framework/label.h"
 
-#include "framework/frame_clock.h"
 #include "framework/text.h"
 #include "framework/window_font.h"
 
-#include <chrono>
 #include <QApplication>
 
 namespace framework {
@@ -35,9 +33,6 @@ Qt::Alignment HorizontalAlignment(TextAlign align) {
 } // namespace
 
 Label::Label(QWidget* parent) : QLabel(parent) {
-    nextFrame_.setSingleShot(true);
-    nextFrame_.setTimerType(Qt::PreciseTimer);
-    connect(&nextFrame_, &QTimer::timeout, this, &Label::showText);
     setTextFormat(Qt::PlainText);
     SetTextAlign(TextAlign::Left);
     SetTextColor(textColor_);
@@ -46,19 +41,11 @@ Label::Label(QWidget* parent) : QLabel(parent) {
 
 void Label::SetText(const QString& text) {
     text_ = text;
-    if (nextFrame_.isActive())
-        return;
-    const std::chrono::nanoseconds elapsed =
-        sinceShown_.isValid() ? std::chrono::nanoseconds(sinceShown_.nsecsElapsed()) : FrameClock::Frame;
-    if (elapsed >= FrameClock::Frame) {
+    if (frames_.Admit())
         showText();
-        return;
-    }
-    nextFrame_.start(std::chrono::ceil<std::chrono::milliseconds>(FrameClock::Frame - elapsed));
 }
 
 void Label::showText() {
-    sinceShown_.start();
     setText(ShownLineBreaks(text_));
 }
 

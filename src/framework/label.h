@@ -1,10 +1,10 @@
 #pragma once
 
+#include "framework/frame_clock.h"
+
 #include <QColor>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QString>
-#include <QTimer>
 
 namespace framework {
 
@@ -47,8 +47,10 @@ class Label : public QLabel {
     void showText();
 
     QString text_;
-    QElapsedTimer sinceShown_;
-    QTimer nextFrame_;
+    FrameClock frames_{[this] {
+        if (frames_.Admit())
+            showText();
+    }};
     TextAlign align_ = TextAlign::Left;
     bool bold_ = false;
     bool italic_ = false;

@@ -5,6 +5,8 @@
 #include "framework/frame_clock.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -152,7 +154,9 @@ class Window : public QWidget {
     bool deleteWhenClosed_ = false;
     Cursor cursor_ = Cursor::Arrow;
     QEventLoop* modalLoop_ = nullptr;
-    FrameClock frames_{*this};
+    FrameClock frames_{[this] {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }};
 };
 
 template <class W> W& Window::Instance() {
