@@ -19,6 +19,15 @@ struct StatusRead {
 // statx (AT_SYMLINK_NOFOLLOW, AT_EMPTY_PATH). Automounts are never triggered.
 StatusRead ReadStatus(int folderFd, const char* path, int flags);
 
+// Whether an entry read in a folder of that status is a mount point of another file system, which is not an
+// entry of the folder around it.
+bool IsOtherFileSystem(const StatusRead& entry, const FolderItem::Status& folder);
+
+// What tells a folder from every other one, also from one made later in the same inode: the device and
+// inode, with the birth time or else the inode generation where the file system keeps one (each 0 where
+// it does not). Path and flags as for ReadStatus.
+FolderItem::Identity ReadIdentity(int folderFd, const char* path, int flags, int& error);
+
 // Whether a folder's names may have changed between the two status reads: another inode, size or
 // modification time.
 bool SameFolder(const FolderItem::Status& a, const FolderItem::Status& b);

@@ -5,6 +5,7 @@
 #include "framework/date.h"
 #include "framework/errors.h"
 #include "framework/file_status.h"
+#include "framework/folder_anchor.h"
 #include "framework/folder_listing.h"
 #include "framework/names.h"
 #include "framework/read_ahead.h"
@@ -29,6 +30,7 @@ struct RecentFolderEntry {
     FolderItem::Status status;
     int64_t readAt = 0;
     uint64_t epoch = 0;
+    FolderAnchorPtr anchor;
 };
 
 RecentFolderEntry& recentFolderEntry() {
@@ -81,14 +83,17 @@ FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias
         return std::make_shared<FolderItem>(QString(), absolutePath, resolveAlias);
     auto [folder, name] = splitPath(absolutePath);
     const RecentFolderEntry& recent = recentFolderEntry();
-    if (recent.epoch == ChangeEpoch::Current() && recent.path.size() == folder.size() + name.size() &&
-        recent.path.startsWith(folder) && recent.path.endsWith(name)) {
-        // A folder, not a link: resolving it changes nothing.
+    if (recent.path.size() == folder.size() + name.size() && recent.path.startsWith(folder) &&
+        recent.path.endsWith(name)) {
+        // A folder, not a link: resolving it changes nothing. It is reached as the entry is.
         auto item = std::make_shared<FolderItem>(std::move(folder), std::move(name), resolveAlias);
-        item->primed_ = true;
-        item->status_ = recent.status;
-        item->statusReadAt_ = recent.readAt;
-        item->primedEpoch_ = recent.epoch;
+        item->anchor_ = recent.anchor;
+        if (recent.epoch == ChangeEpoch::Current()) {
+            item->primed_ = true;
+            item->status_ = recent.status;
+            item->statusReadAt_ = recent.readAt;
+            item->primedEpoch_ = recent.epoch;
+        }
         return item;
     }
     if (resolveAlias)
@@ -99,9 +104,10 @@ FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias
 FolderItem::FolderItem(QString folder, QString name, bool resolveAlias)
     : folder_(std::move(folder)), name_(std::move(name)), resolveAlias_(resolveAlias) {}
 
-FolderItem::FolderItem(QString folder, QString name, const Status& entryStatus, int64_t readAt)
+FolderItem::FolderItem(QString folder, QString name, const Status& entryStatus, int64_t readAt,
+                       FolderAnchorPtr anchor)
     : folder_(std::move(folder)), name_(std::move(name)), resolveAlias_(false), entry_(true),
-      status_(entryStatus), statusReadAt_(readAt) {}
+      status_(entryStatus), statusReadAt_(readAt), anchor_(std::move(anchor)) {}
 
 FolderItemPtr FolderItem::VolumeRoot(const QString& mountPoint, const QString& volumeName) {
     auto item = GetFolderItemAtPath(mountPoint, false);
@@ -127,15 +133,14 @@ bool FolderItem::primedStatusFresh() const {
            CoarseNanoseconds() - statusReadAt_ <= kStatusMaxAgeNanoseconds;
 }
 
-// An entry whose read has grown old is read again; if it has gone meanwhile, it keeps what it was listed as
-// (the folder's next count leaves it out).
+// An entry whose read has grown old is read again; one that cannot be read again has no status: it is gone
+// or can no longer be reached, as a look at it by path would find.
 const FolderItem::Status& FolderItem::status() const {
     if (entry_) {
         const int64_t now = CoarseNanoseconds();
         if (now - statusReadAt_ > kStatusMaxAgeNanoseconds) {
-            const StatusRead read = ReadStatus(AT_FDCWD, NativePath().constData(), AT_SYMLINK_NOFOLLOW);
-            if (read.status.exists)
-                status_ = read.status;
+            int error = 0;
+            status_ = readStatus(AT_SYMLINK_NOFOLLOW, error);
             statusReadAt_ = now;
         }
         return status_;
@@ -151,15 +156,35 @@ const FolderItem::Status& FolderItem::status() const {
 FolderItem::Status FolderItem::currentStatus(int& error) const {
     if (primedStatusFresh())
         return status_;
-    const QString current = path();
-    if (!current.startsWith('/')) {
+    if (!folder_.startsWith('/') && !(folder_.isEmpty() && name_ == QLatin1String("/"))) {
         error = ENOENT;
         return {};
     }
-    const StatusRead read =
-        ReadStatus(AT_FDCWD, EncodeName(current).constData(), resolveAlias_ ? 0 : AT_SYMLINK_NOFOLLOW);
+    return readStatus(resolveAlias_ ? 0 : AT_SYMLINK_NOFOLLOW, error);
+}
+
+FolderItem::Status FolderItem::readStatus(int flags, int& error) const {
+    const QByteArray native = NativePath();
+    const int from = FolderAnchor::Descriptor(anchor_);
+    if (from == -1) {
+        error = errno;
+        return {};
+    }
+    const StatusRead read = ReadStatus(from, FolderAnchor::Relative(anchor_, native), flags);
     error = read.error;
     return read.status;
+}
+
+FolderItem::Identity FolderItem::CurrentIdentity() const {
+    if (!path().startsWith('/'))
+        return {};
+    const QByteArray native = NativePath();
+    const int from = FolderAnchor::Descriptor(anchor_);
+    if (from == -1)
+        return {};
+    int error = 0;
+    return ReadIdentity(from, FolderAnchor::Relative(anchor_, native),
+                        resolveAlias_ ? 0 : AT_SYMLINK_NOFOLLOW, error);
 }
 
 bool FolderItem::Exists() const {
@@ -243,23 +268,20 @@ int FolderItem::Count() {
         throw failure("Cannot read the entries of", path(), error);
     if (!S_ISDIR(now.mode))
         return 0;
-    if (!listing_)
-        listing_ = firstListing(now);
-    else if (!SameFolder(listing_->folder, now))
-        listing_ = ReadFolderListing(withSeparator(path()));
+    if (!listing_ || !SameFolder(listing_->folder, now))
+        listing_ = readListing(!listing_);
     listing_->checked.Renew();
     return int(listing_->entries.size());
 }
 
-// The listing read ahead when the folder is unchanged since; else the folder is read here, and what lies
-// below it is read ahead.
-std::shared_ptr<FolderListing> FolderItem::firstListing(const Status& now) const {
+// The folder is always read here; the first read takes what was read ahead of it, and when nothing (or only
+// part of it) was, what lies below it is read ahead.
+std::shared_ptr<FolderListing> FolderItem::readListing(bool first) const {
     const QString folderPath = withSeparator(path());
-    if (FolderListingPtr ahead = ReadAhead::Shared().Take(folderPath);
-        ahead && SameFolder(ahead->folder, now))
-        return ahead;
-    FolderListingPtr listing = ReadFolderListing(folderPath);
-    ReadAhead::Shared().Follow(folderPath, *listing);
+    const AheadListingPtr ahead = first ? ReadAhead::Shared().Take(folderPath) : nullptr;
+    FolderListingPtr listing = ReadFolderListing(anchor_, NativePath(), folderPath, ahead.get());
+    if (first && (!listing->tookAhead || !ahead->complete))
+        ReadAhead::Shared().Follow(folderPath, *listing);
     return listing;
 }
 
@@ -271,7 +293,8 @@ FolderItemPtr FolderItem::Item(int index) {
     FolderItem& entry = listing_->entries[size_t(index) - 1];
     const Status& status = entry.status();
     if (S_ISDIR(status.mode))
-        recentFolderEntry() = {entry.path(), status, entry.statusReadAt_, ChangeEpoch::Current()};
+        recentFolderEntry() = {entry.path(), status, entry.statusReadAt_, ChangeEpoch::Current(),
+                               entry.anchor_};
     return FolderItemPtr(listing_, &entry);
 }
 
@@ -290,8 +313,9 @@ void FolderItem::becomeLive() {
 void FolderItem::Delete() {
     requireAbsolute("Cannot delete");
     const QByteArray native = NativePath();
-    const int result = Directory() ? rmdir(native.constData()) : unlink(native.constData());
-    if (result != 0)
+    const int from = FolderAnchor::Descriptor(anchor_);
+    if (from == -1 ||
+        unlinkat(from, FolderAnchor::Relative(anchor_, native), Directory() ? AT_REMOVEDIR : 0) != 0)
         throw failure("Cannot delete", path(), errno);
     becomeLive();
 }
@@ -299,10 +323,14 @@ void FolderItem::Delete() {
 void FolderItem::moveToPath(const QString& folder, const QString& name) {
     if (folder_.isEmpty() || name.isEmpty())
         throw failure("Cannot move", path(), EINVAL);
-    if (rename(NativePath().constData(), EncodeName(folder + name).constData()) != 0)
+    const QByteArray native = NativePath();
+    const int from = FolderAnchor::Descriptor(anchor_);
+    if (from == -1 || renameat(from, FolderAnchor::Relative(anchor_, native), AT_FDCWD,
+                               EncodeName(folder + name).constData()) != 0)
         throw failure("Cannot move", path(), errno);
     folder_ = folder;
     name_ = name;
+    anchor_.reset();
     becomeLive();
 }
 
@@ -322,7 +350,9 @@ void FolderItem::MoveTo(const FolderItemPtr& destination) {
 
 void FolderItem::CreateAsFolder() {
     requireAbsolute("Cannot create the folder");
-    if (mkdir(NativePath().constData(), 0777) != 0)
+    const QByteArray native = NativePath();
+    const int from = FolderAnchor::Descriptor(anchor_);
+    if (from == -1 || mkdirat(from, FolderAnchor::Relative(anchor_, native), 0777) != 0)
         throw failure("Cannot create the folder", path(), errno);
     becomeLive();
 }

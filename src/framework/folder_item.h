@@ -9,6 +9,7 @@ namespace framework {
 
 class FolderItem;
 using FolderItemPtr = std::shared_ptr<FolderItem>;
+class FolderAnchor;
 
 // The item that a path names. A bare name (no leading "/") names an item in the application folder, the empty
 // name the application folder itself; an absolute path names that POSIX item. With alias resolution a
@@ -22,10 +23,11 @@ struct FolderListing;
 
 // A file, folder or symbolic link. An item looked up by path answers every question from the file system at
 // the time it is asked. An entry of a folder (Item) answers from what the folder's listing read while that
-// read is recent (at most 100 ms old; an older one is read again), so a walk costs one status read per
-// entry; it answers afresh once it has been renamed, moved or deleted. A folder looked up by the path of an
-// entry just handed out, with nothing delivered or changed by the program since, starts from that entry's
-// status.
+// read is recent (at most 100 ms old; an older one is read again, and an entry that cannot be read again
+// no longer exists), so a walk costs one status read per entry; it answers afresh once it has been renamed,
+// moved or deleted. A folder looked up by the path of an entry just handed out is reached as that entry
+// is, by descriptor from the folders above it, so that no depth is too deep; with nothing delivered or
+// changed by the program since, it starts from that entry's status.
 class FolderItem {
   public:
     struct Status {
@@ -38,10 +40,20 @@ class FolderItem {
         uint64_t inode = 0;
         bool immutable = false;
     };
+    // What tells a folder from every other one, also from one made later in the same inode: see Identity.
+    struct Identity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t birth = 0;       // nanoseconds since 1970, 0 where the file system keeps no birth time
+        uint64_t generation = 0; // the inode's generation where there is no birth time, 0 where none is kept
+        bool operator==(const Identity&) const = default;
+    };
 
     FolderItem(QString folder, QString name, bool resolveAlias);
-    // An entry of a folder listing, with its status as read at readAt (CoarseNanoseconds()).
-    FolderItem(QString folder, QString name, const Status& entryStatus, int64_t readAt);
+    // An entry of a folder listing, with its status as read at readAt (CoarseNanoseconds()), reached from
+    // anchor.
+    FolderItem(QString folder, QString name, const Status& entryStatus, int64_t readAt,
+               std::shared_ptr<FolderAnchor> anchor);
 
     // The root of a mounted volume, which carries the volume's name.
     static FolderItemPtr VolumeRoot(const QString& mountPoint, const QString& volumeName);
@@ -66,6 +78,10 @@ class FolderItem {
     uint64_t Inode() const;
     // Everything one status read tells at once, so that a reader can tell whether a file has changed.
     Status CurrentStatus() const;
+    // The entry's status as its listing read it, not read again however old: what the listing found.
+    const Status& ListedStatus() const { return status_; }
+    // The item's identity, read now; all 0 for an item that does not exist.
+    Identity CurrentIdentity() const;
 
     FolderItemPtr Child(const QString& name, bool resolveAlias = true) const;
     FolderItemPtr Parent() const;
@@ -89,9 +105,10 @@ class FolderItem {
     friend FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias);
 
     QString path() const;
-    std::shared_ptr<FolderListing> firstListing(const Status& now) const;
+    std::shared_ptr<FolderListing> readListing(bool first) const;
     const Status& status() const;
     Status currentStatus(int& error) const;
+    Status readStatus(int flags, int& error) const;
     bool primedStatusFresh() const;
     void requireAbsolute(const char* what) const;
     void becomeLive();
@@ -107,6 +124,7 @@ class FolderItem {
     mutable int64_t statusReadAt_ = 0;
     uint64_t primedEpoch_ = 0;
     std::shared_ptr<FolderListing> listing_;
+    std::shared_ptr<FolderAnchor> anchor_; // what the item is reached from; none: by its whole path
 };
 
 } // namespace framework

@@ -2,16 +2,16 @@
 
 #include "framework/errors.h"
 #include "framework/file_status.h"
+#include "framework/folder_names.h"
+#include "framework/mount_changes.h"
 #include "framework/names.h"
 #include "framework/ticks.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <string>
-#include <string_view>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,104 +25,98 @@ IOException failure(const QString& path, int error) {
                        error);
 }
 
-// The names of a folder in one buffer, read to the end before any entry is looked at.
-struct FolderNames {
-    struct Name {
-        uint64_t inode;
-        uint32_t offset;
-        uint32_t length;
-    };
-    std::string buffer;
-    std::vector<Name> names;
-
-    std::string_view text(const Name& name) const { return {buffer.data() + name.offset, name.length}; }
+// The folder's descriptor, closed before the listing is returned, so that a deep walk holds no folder open.
+struct OpenFolder {
+    int fd;
+    int error;
+    OpenFolder(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder) {
+        const int from = FolderAnchor::Descriptor(anchor);
+        fd = from == -1 ? -1
+                        : openat(from, FolderAnchor::Relative(anchor, nativeFolder),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        error = fd < 0 ? errno : 0;
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder() {
+        if (fd >= 0)
+            close(fd);
+    }
 };
 
-// The folder stream owns the descriptor; it stays open while the entries' statuses are read relative to it
-// and is closed before the listing is returned, so a deep walk holds no folder open.
-class FolderStream {
-  public:
-    explicit FolderStream(const QByteArray& path)
-        : fd_(open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ >= 0 && !(stream_ = fdopendir(fd_))) {
-            error_ = errno;
-            close(fd_);
-        } else if (fd_ < 0) {
-            error_ = errno;
-        }
-    }
-    FolderStream(const FolderStream&) = delete;
-    FolderStream& operator=(const FolderStream&) = delete;
-    ~FolderStream() {
-        if (stream_)
-            closedir(stream_);
-    }
-    bool IsOpen() const { return stream_ != nullptr; }
-    int OpenError() const { return error_; }
-    int Descriptor() const { return fd_; }
+// A status read ahead serves for a name when it is of the item the folder names now (its inode), recent, and
+// read with the same mount points in place.
+const AheadListing::Entry* usableAhead(const AheadListing* ahead, const FolderNames& names,
+                                       const FolderNames::Name& name, int64_t now, uint64_t mounts) {
+    if (!ahead || ahead->mounts != mounts || now - ahead->readAt > kStatusMaxAgeNanoseconds)
+        return nullptr;
+    const AheadListing::Entry* entry = ahead->Find(names.Text(name));
+    return entry && entry->status.inode == name.inode ? entry : nullptr;
+}
 
-    int ReadNames(FolderNames& out) {
-        errno = 0;
-        while (const dirent* entry = readdir(stream_)) {
-            const std::string_view name(entry->d_name);
-            if (name != "." && name != "..") {
-                out.names.push_back({entry->d_ino, uint32_t(out.buffer.size()), uint32_t(name.size())});
-                out.buffer.append(name);
-                out.buffer.push_back('\0'); // each name stays a C string for the status look-up
-            }
-            errno = 0;
-        }
-        return errno;
-    }
-
-  private:
-    int fd_;
-    DIR* stream_ = nullptr;
-    int error_ = 0;
+struct Found {
+    const FolderNames::Name* name;
+    FolderItem::Status status;
+    int64_t readAt;
 };
 
 } // namespace
 
-FolderListingPtr ReadFolderListing(const QString& folderPath) {
+FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
+                                   const QString& folderPath, const AheadListing* ahead) {
     auto listing = std::make_shared<FolderListing>();
     listing->readAt = CoarseNanoseconds();
-    FolderStream folder(EncodeName(folderPath));
-    if (!folder.IsOpen())
-        throw failure(folderPath, folder.OpenError());
-    const StatusRead self = ReadStatus(folder.Descriptor(), "", AT_EMPTY_PATH);
+    const OpenFolder folder(anchor, nativeFolder);
+    if (folder.fd < 0)
+        throw failure(folderPath, folder.error);
+    const StatusRead self = ReadStatus(folder.fd, "", AT_EMPTY_PATH);
     if (!self.status.exists)
         throw failure(folderPath, self.error);
     listing->folder = self.status;
 
     FolderNames names;
-    if (const int error = folder.ReadNames(names))
+    if (const int error = ReadFolderNames(folder.fd, names))
         throw failure(folderPath, error);
 
-    // Looking entries up in inode order saves seeks on a disk whose inode table is not in the cache.
-    std::sort(names.names.begin(), names.names.end(),
-              [](const auto& a, const auto& b) { return a.inode < b.inode; });
-    std::vector<std::pair<std::string_view, FolderItem::Status>> found;
+    const uint64_t mounts = ahead ? MountChanges::Current() : 0;
+    std::vector<Found> found;
+    std::vector<const FolderNames::Name*> unread;
     found.reserve(names.names.size());
-    for (const auto& name : names.names) {
-        const StatusRead entry =
-            ReadStatus(folder.Descriptor(), names.text(name).data(), AT_SYMLINK_NOFOLLOW);
+    for (const FolderNames::Name& name : names.names) {
+        if (const AheadListing::Entry* entry = usableAhead(ahead, names, name, listing->readAt, mounts)) {
+            if (!entry->otherFileSystem)
+                found.push_back({&name, entry->status, ahead->readAt});
+        } else {
+            unread.push_back(&name);
+        }
+    }
+    // Statuses read ahead spared the reads that would have needed the right to search the folder.
+    listing->tookAhead = unread.size() < names.names.size();
+    if (listing->tookAhead && faccessat(folder.fd, ".", X_OK, AT_EACCESS) != 0)
+        throw failure(folderPath, errno);
+
+    // Looking entries up in inode order saves seeks on a disk whose inode table is not in the cache.
+    std::sort(unread.begin(), unread.end(), [](auto* a, auto* b) { return a->inode < b->inode; });
+    for (const FolderNames::Name* name : unread) {
+        const StatusRead entry = ReadStatus(folder.fd, names.CString(*name), AT_SYMLINK_NOFOLLOW);
         if (entry.error == ENOENT)
             continue; // removed since the names were read
         if (entry.error != 0)
             throw failure(folderPath, entry.error);
-        const bool otherFileSystem =
-            entry.mountRootKnown ? entry.mountRoot
-                                 : S_ISDIR(entry.status.mode) && entry.status.device != self.status.device;
-        if (!otherFileSystem)
-            found.emplace_back(names.text(name), entry.status);
+        if (!IsOtherFileSystem(entry, self.status))
+            found.push_back({name, entry.status, listing->readAt});
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(found.begin(), found.end(),
+              [&](const Found& a, const Found& b) { return names.Text(*a.name) < names.Text(*b.name); });
 
+    const FolderAnchorPtr entriesAnchor = FolderAnchor::ForEntriesOf(anchor, nativeFolder);
     listing->entries.reserve(found.size());
-    for (const auto& [name, entryStatus] : found)
+    for (const Found& entry : found) {
+        const std::string_view name = names.Text(*entry.name);
         listing->entries.emplace_back(
-            folderPath, DecodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size()))), entryStatus,
-            listing->readAt);
+            folderPath, DecodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size()))),
+            entry.status, entry.readAt, entriesAnchor);
+    }
     return listing;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "framework/ahead_listing.h"
 #include "framework/change_epoch.h"
+#include "framework/folder_anchor.h"
 #include "framework/folder_item.h"
 
 #include <cstdint>
 #include <memory>
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -16,12 +19,17 @@ struct FolderListing {
     FolderItem::Status folder; // the folder as it was when its names were read
     int64_t readAt = 0;        // CoarseNanoseconds() when the read began
     FreshStamp checked;        // when the folder was last seen unchanged (used by its folder item only)
+    bool tookAhead = false;    // whether statuses read ahead were taken
     std::vector<FolderItem> entries;
 };
 using FolderListingPtr = std::shared_ptr<FolderListing>;
 
-// Reads the folder at folderPath (ending with "/"). IOException when it cannot be read. Safe to call on any
-// thread: it touches nothing but the file system and the listing it returns.
-FolderListingPtr ReadFolderListing(const QString& folderPath);
+// Reads the folder whose whole native path is nativeFolder, reached from anchor, and whose path as the
+// program shows it is folderPath (ending with "/"). The folder is opened and its names are read here, so
+// that its existence, the right to read it and its names are what the system says now; of what was read
+// ahead only the statuses of names still there, of the same item, not too old and with no mount made since
+// are taken, and every other entry's status is read here. IOException when the folder cannot be read.
+FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
+                                   const QString& folderPath, const AheadListing* ahead);
 
 } // namespace framework

@@ -1,7 +1,22 @@
 #include "framework/read_ahead.h"
 
+#include "framework/file_status.h"
 #include "framework/names.h"
 #include "framework/ticks.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace framework {
 
@@ -11,10 +26,12 @@ namespace {
 // fresh when it is used (older statuses are read again, which only costs the time saved).
 constexpr size_t kFoldersAhead = 128;
 constexpr size_t kEntriesAhead = 1024;
+// The entries of one folder read ahead at most; the walk reads the statuses of the rest itself.
+constexpr size_t kEntriesInOneListing = kEntriesAhead;
 // Planned folders beyond this many (the far end of old plans) are forgotten.
 constexpr size_t kPlannedAtMost = 65536;
-// A listing that no walk has taken for this long is not going to be: the walk has gone elsewhere or ended.
-constexpr int64_t kUnusedNanoseconds = 1'000'000'000;
+// How long a worker with nothing to do waits before it looks again at what is ready.
+constexpr std::chrono::milliseconds kIdleLook(20);
 
 QByteArray orderOf(const QString& folderPath) {
     QByteArray order = EncodeName(folderPath);
@@ -24,190 +41,236 @@ QByteArray orderOf(const QString& folderPath) {
 
 } // namespace
 
-bool ReadAhead::Place::operator<(const Place& other) const {
-    if (plan != other.plan)
-        return plan > other.plan;
-    return order < other.order;
-}
+// What one walk shares with its workers. The walk lets go of it when it ends; the workers hold it until they
+// notice that they were abandoned.
+struct ReadAhead::Walk {
+    // Where a folder stands in the reading order: the newest plan first, then depth first by name.
+    struct Place {
+        uint64_t plan;
+        QByteArray order; // the path's bytes with "/" as the lowest byte, so that a folder's tree follows it
+
+        bool operator<(const Place& other) const {
+            if (plan != other.plan)
+                return plan > other.plan;
+            return order < other.order;
+        }
+    };
+    struct Ready {
+        QString path;
+        AheadListingPtr listing;
+    };
+
+    explicit Walk(int workers) : workerCount(workers) {}
+
+    void Plan(const QString& folderPath, const std::vector<QString>& names, uint64_t plan);
+    void ForgetBefore(const Place& place);
+    void Forget(std::map<Place, Ready>::iterator ready);
+    bool RoomAhead() const;
+    bool DropStale();
+    void StartWorkers(const std::shared_ptr<Walk>& self);
+    void Work();
+    void ReadNext(std::unique_lock<std::mutex>& lock);
+    void Idle(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::milliseconds> longest);
+
+    const int workerCount;
+    std::atomic<bool> abandoned{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::function<bool(const QString&)> shutOut;
+    std::map<Place, QString> planned;
+    std::map<Place, Ready> ready;
+    QHash<QString, Place> readyPlaces;
+    QSet<QString> reading;
+    size_t entriesReady = 0;
+    uint64_t plans = 0;
+    int idleWorkers = 0;
+    bool started = false;
+};
 
 ReadAhead& ReadAhead::Shared() {
     static ReadAhead readAhead;
     return readAhead;
 }
 
+ReadAhead::~ReadAhead() {
+    walks_ = 1;
+    End();
+}
+
 void ReadAhead::SetWorkerCount(int count) {
-    const std::lock_guard lock(mutex_);
     workerCount_ = count;
 }
 
 void ReadAhead::Begin() {
-    const std::lock_guard lock(mutex_);
-    ++walks_;
+    if (walks_++ == 0)
+        walk_ = std::make_shared<Walk>(workerCount_);
 }
 
 void ReadAhead::End() {
+    if (--walks_ > 0 || !walk_)
+        return;
     {
-        const std::lock_guard lock(mutex_);
-        if (--walks_ > 0)
-            return;
+        const std::lock_guard lock(walk_->mutex);
+        walk_->abandoned = true;
     }
-    stopWorkers();
+    walk_->changed.notify_all();
+    walk_.reset();
 }
 
-// Only the thread that walks starts and stops the workers.
-void ReadAhead::stopWorkers() {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& worker : workers_)
-        worker.join();
-    workers_.clear();
-    const std::lock_guard lock(mutex_);
-    stopping_ = false;
-    planned_.clear();
-    ready_.clear();
-    readyPlaces_.clear();
-    entriesReady_ = 0;
+void ReadAhead::ShutOut(std::function<bool(const QString& folderPath)> shutOut) {
+    if (!walk_)
+        return;
+    const std::lock_guard lock(walk_->mutex);
+    walk_->shutOut = std::move(shutOut);
 }
 
-FolderListingPtr ReadAhead::Take(const QString& folderPath) {
-    std::unique_lock lock(mutex_);
-    if (reading_.contains(folderPath)) {
-        walkWaits_ = true;
-        changed_.wait(lock, [&] { return !reading_.contains(folderPath); });
-        walkWaits_ = false;
-    }
-    const auto place = readyPlaces_.constFind(folderPath);
-    if (place == readyPlaces_.constEnd())
+AheadListingPtr ReadAhead::Take(const QString& folderPath) {
+    if (!walk_)
         return nullptr;
-    const auto ready = ready_.find(*place);
-    FolderListingPtr listing = std::move(ready->second.listing);
-    forgetBefore(ready->first);
-    entriesReady_ -= listing->entries.size();
-    readyPlaces_.remove(folderPath);
-    ready_.erase(ready);
+    Walk& walk = *walk_;
+    std::unique_lock lock(walk.mutex);
+    const auto place = walk.readyPlaces.constFind(folderPath);
+    if (place == walk.readyPlaces.constEnd())
+        return nullptr;
+    const auto ready = walk.ready.find(*place);
+    AheadListingPtr listing = ready->second.listing;
+    walk.ForgetBefore(ready->first);
+    walk.Forget(ready);
     // Idle workers are woken once half the room ahead is free, so that they read in batches instead of
     // waking for every folder taken.
-    const bool wake =
-        idleWorkers_ > 0 && ready_.size() <= kFoldersAhead / 2 && entriesReady_ <= kEntriesAhead / 2;
+    const bool wake = walk.idleWorkers > 0 && walk.ready.size() <= kFoldersAhead / 2 &&
+                      walk.entriesReady <= kEntriesAhead / 2;
     lock.unlock();
     if (wake)
-        changed_.notify_all();
+        walk.changed.notify_all();
     return listing;
 }
 
+// The listing's entries say which are folders: nothing is read again to plan.
 void ReadAhead::Follow(const QString& folderPath, const FolderListing& listing) {
+    if (!walk_ || walk_->workerCount == 0)
+        return;
+    std::vector<QString> folders;
+    for (const FolderItem& entry : listing.entries)
+        if (S_ISDIR(entry.ListedStatus().mode))
+            folders.push_back(entry.Name());
+    if (folders.empty())
+        return;
+    Walk& walk = *walk_;
     {
-        const std::lock_guard lock(mutex_);
-        if (walks_ == 0 || workerCount_ == 0)
-            return;
-        plan(folderPath, listing, ++plans_);
-        startWorkers();
-        if (idleWorkers_ == 0)
+        const std::lock_guard lock(walk.mutex);
+        walk.Plan(folderPath, folders, ++walk.plans);
+        walk.StartWorkers(walk_);
+        if (walk.idleWorkers == 0)
             return;
     }
-    changed_.notify_all();
+    walk.changed.notify_all();
 }
 
 // The following members are called with the mutex held.
 
-void ReadAhead::plan(const QString& folderPath, const FolderListing& listing, uint64_t plan) {
-    for (const FolderItem& entry : listing.entries) {
-        if (!entry.Directory())
+void ReadAhead::Walk::Plan(const QString& folderPath, const std::vector<QString>& names, uint64_t plan) {
+    for (const QString& name : names) {
+        QString path = folderPath + name + '/';
+        if (shutOut && shutOut(path))
             continue;
-        const QString path = folderPath + entry.Name() + '/';
-        planned_.emplace(Place{plan, orderOf(path)}, path);
+        planned.emplace(Place{plan, orderOf(path)}, std::move(path));
     }
-    while (planned_.size() > kPlannedAtMost)
-        planned_.erase(std::prev(planned_.end()));
+    while (planned.size() > kPlannedAtMost)
+        planned.erase(std::prev(planned.end()));
 }
 
 // A walk goes through a plan in its order and finishes newer plans before it returns to older ones, so
 // whatever stands before the folder it has reached has been passed over.
-void ReadAhead::forgetBefore(const Place& place) {
-    planned_.erase(planned_.begin(), planned_.lower_bound(place));
-    for (auto it = ready_.begin(); it != ready_.end() && it->first < place; it = ready_.erase(it)) {
-        entriesReady_ -= it->second.listing->entries.size();
-        readyPlaces_.remove(it->second.path);
-    }
+void ReadAhead::Walk::ForgetBefore(const Place& place) {
+    planned.erase(planned.begin(), planned.lower_bound(place));
+    while (!ready.empty() && ready.begin()->first < place)
+        Forget(ready.begin());
 }
 
-bool ReadAhead::roomAhead() const {
-    return ready_.size() + size_t(reading_.size()) < kFoldersAhead && entriesReady_ < kEntriesAhead;
+void ReadAhead::Walk::Forget(std::map<Place, Ready>::iterator it) {
+    entriesReady -= it->second.listing->entries.size();
+    readyPlaces.remove(it->second.path);
+    ready.erase(it);
 }
 
-bool ReadAhead::dropUnused() {
+bool ReadAhead::Walk::RoomAhead() const {
+    return ready.size() + size_t(reading.size()) < kFoldersAhead && entriesReady < kEntriesAhead;
+}
+
+// Statuses older than the walk takes are of no use to it.
+bool ReadAhead::Walk::DropStale() {
     const int64_t now = CoarseNanoseconds();
     bool dropped = false;
-    for (auto it = ready_.begin(); it != ready_.end();) {
-        if (now - it->second.listing->readAt < kUnusedNanoseconds) {
-            ++it;
-            continue;
+    for (auto it = ready.begin(); it != ready.end();) {
+        const auto next = std::next(it);
+        if (now - it->second.listing->readAt > kStatusMaxAgeNanoseconds) {
+            Forget(it);
+            dropped = true;
         }
-        entriesReady_ -= it->second.listing->entries.size();
-        readyPlaces_.remove(it->second.path);
-        it = ready_.erase(it);
-        dropped = true;
+        it = next;
     }
     return dropped;
 }
 
-void ReadAhead::startWorkers() {
-    if (!workers_.empty())
+// The workers are detached: a walk that ends lets them go instead of waiting for them.
+void ReadAhead::Walk::StartWorkers(const std::shared_ptr<Walk>& self) {
+    if (std::exchange(started, true))
         return;
-    for (int i = 0; i < workerCount_; ++i)
-        workers_.emplace_back([this] { work(); });
+    for (int i = 0; i < workerCount; ++i)
+        std::thread([self] { self->Work(); }).detach();
 }
 
-void ReadAhead::work() {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        if (planned_.empty()) {
-            idle(lock, std::nullopt);
-        } else if (roomAhead()) {
-            const auto next = planned_.begin();
-            Place place = next->first;
-            const QString path = next->second;
-            planned_.erase(next);
-            if (readyPlaces_.contains(path) || reading_.contains(path))
-                continue;
-            reading_.insert(path);
-            lock.unlock();
-            FolderListingPtr listing;
-            try {
-                listing = ReadFolderListing(path);
-            } catch (...) {
-                // The walk reads the folder itself and reports what it finds.
-            }
-            lock.lock();
-            reading_.remove(path);
-            if (listing) {
-                entriesReady_ += listing->entries.size();
-                readyPlaces_.insert(path, place);
-                plan(path, *listing, place.plan);
-                ready_.emplace(std::move(place), Ready{path, std::move(listing)});
-            }
-            if (walkWaits_)
-                changed_.notify_all();
-        } else if (dropUnused()) {
+void ReadAhead::Walk::Work() {
+    std::unique_lock lock(mutex);
+    while (!abandoned) {
+        if (planned.empty()) {
+            Idle(lock, std::nullopt);
+        } else if (RoomAhead()) {
+            ReadNext(lock);
+        } else if (DropStale()) {
             // Nobody took what was read: the plans are stale, and the walk makes new ones where it goes.
-            planned_.clear();
+            planned.clear();
         } else {
-            idle(lock, std::chrono::milliseconds(100));
+            Idle(lock, kIdleLook);
         }
     }
 }
 
+void ReadAhead::Walk::ReadNext(std::unique_lock<std::mutex>& lock) {
+    const auto next = planned.begin();
+    Place place = next->first;
+    const QString path = next->second;
+    planned.erase(next);
+    if (readyPlaces.contains(path) || reading.contains(path))
+        return;
+    reading.insert(path);
+    lock.unlock();
+    // A folder that cannot be read ahead is read by the walk, which reports what it finds.
+    AheadListingPtr listing = ReadAheadListing(EncodeName(path), kEntriesInOneListing, abandoned);
+    lock.lock();
+    reading.remove(path);
+    if (!listing || abandoned)
+        return;
+    std::vector<QString> folders;
+    for (const AheadListing::Entry& entry : listing->entries)
+        if (S_ISDIR(entry.status.mode) && !entry.otherFileSystem)
+            folders.push_back(DecodeName(QByteArray::fromStdString(entry.name)));
+    entriesReady += listing->entries.size();
+    readyPlaces.insert(path, place);
+    Plan(path, folders, place.plan);
+    ready.emplace(std::move(place), Ready{path, std::move(listing)});
+}
+
 // Waits for work (a plan, or room ahead once the walk takes what is ready), or at most the time given.
-void ReadAhead::idle(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::milliseconds> longest) {
-    ++idleWorkers_;
+void ReadAhead::Walk::Idle(std::unique_lock<std::mutex>& lock,
+                           std::optional<std::chrono::milliseconds> longest) {
+    ++idleWorkers;
     if (longest)
-        changed_.wait_for(lock, *longest);
+        changed.wait_for(lock, *longest);
     else
-        changed_.wait(lock);
-    --idleWorkers_;
+        changed.wait(lock);
+    --idleWorkers;
 }
 
 } // namespace framework
