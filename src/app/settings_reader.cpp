@@ -3,6 +3,7 @@
 #include "framework/errors.h"
 #include "framework/names.h"
 #include "framework/text_stream.h"
+#include "framework/ticks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +46,9 @@ int64_t timeStampGranularity(const QByteArray& path, int64_t modifiedNanoseconds
 }
 
 const QString kSeparator = QStringLiteral(" = ");
+
+// How long the lines kept for a watched file serve without a look at the file's status.
+constexpr int64_t kStatusCheckNanoseconds = std::chrono::nanoseconds(1ms).count();
 
 int64_t nowNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -89,9 +93,11 @@ const QStringList* SettingsReader::currentLines(const framework::FolderItemPtr& 
     return &linesOf(file, stamp);
 }
 
-// What the last read since the watch began found stays good until the watch tells of a change; a new watch
-// begins before the file is read, so that no change slips in between. Where the watch cannot be had, every
-// read reads the status.
+// What the last read since the watch began found stays good until the watch tells of a change, or until the
+// file's status, read by its path about once a millisecond, shows another file or another version of it: the
+// watch does not hear of every change (a link or folder above the file re-pointed, renamed or mounted over,
+// a write through a shared memory map). A new watch begins before the file is read, so that no change slips
+// in between. Where the watch cannot be had, every read reads the status.
 const QStringList* SettingsReader::notifiedLines(const framework::FolderItemPtr& file) {
     // The item of the last read, still at its path, needs no path encoded to be compared with the watch's.
     const bool sameItem = watch_ && file.get() == lastItem_ && framework::Deref(file).HasPath(lastPath_);
@@ -108,12 +114,14 @@ const QStringList* SettingsReader::notifiedLines(const framework::FolderItemPtr&
         watch_ = std::make_unique<framework::FileWatch>(path);
         watchedRead_ = false;
     }
-    const bool kept = watch_->Watching() && watchedRead_;
+    const int64_t now = framework::SteadyNanoseconds();
+    const bool kept = watch_->Watching() && watchedRead_ && now - statusReadAt_ < kStatusCheckNanoseconds;
     if (kept && !watchedExists_)
         return nullptr;
     if (kept && path_ == path)
         return &lines_;
     const QStringList* lines = currentLines(file);
+    statusReadAt_ = now;
     watchedRead_ = true;
     watchedExists_ = lines != nullptr;
     return lines;

@@ -32,6 +32,7 @@ Quorvane::WalkRecord::WalkRecord(Quorvane& window) : window_(window), owner_(!wi
         return;
     window_.walkedFolders.emplace();
     readAhead_.emplace();
+    framework::ReadAheadScope::ShutOut(window_.FoldersShutOut());
 }
 
 Quorvane::WalkRecord::~WalkRecord() {
@@ -42,17 +43,18 @@ Quorvane::WalkRecord::~WalkRecord() {
 }
 
 size_t Quorvane::FolderIdentityHash::operator()(const FolderIdentity& identity) const noexcept {
-    return std::hash<uint64_t>()(identity.inode * 0x9e3779b97f4a7c15ULL ^ identity.device);
+    return std::hash<uint64_t>()((identity.inode * 0x9e3779b97f4a7c15ULL ^ identity.device) +
+                                 uint64_t(identity.birth) + identity.generation);
 }
 
 // A folder that does not exist is walked, so that its walk reports why it cannot be read.
 bool Quorvane::FirstWalkOf(const framework::FolderItem& folder) {
-    const framework::FolderItem::Status status = folder.CurrentStatus();
-    if (!status.exists)
+    const FolderIdentity identity = folder.CurrentIdentity();
+    if (identity == FolderIdentity{})
         return true;
     if (!walkedFolders)
         throw framework::NilObjectException();
-    return walkedFolders->insert({status.device, status.inode}).second;
+    return walkedFolders->insert(identity).second;
 }
 
 void Quorvane::ScanFolders(const framework::FolderItemPtr& folder) {

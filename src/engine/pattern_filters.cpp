@@ -171,6 +171,14 @@ bool Quorvane::FolderIncludes(const QString& path) {
     });
 }
 
+std::function<bool(const QString&)> Quorvane::FoldersShutOut() const {
+    return [excludes = ExcludeFolders, includes = IncludeFolders](const QString& path) {
+        return (!excludes.isEmpty() &&
+                FolderListMatches(excludes, path, false, [](const QString& t) { return t; })) ||
+               (!includes.isEmpty() && !FolderListMatches(includes, path, true, StripNulls));
+    };
+}
+
 bool Quorvane::FolderExcludes(const QString& path) {
     return Guarded(sErrordesc, "FolderExcludes", [&] {
         if (ExcludeFolders.isEmpty())

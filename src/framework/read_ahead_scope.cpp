@@ -12,4 +12,8 @@ ReadAheadScope::~ReadAheadScope() {
     ReadAhead::Shared().End();
 }
 
+void ReadAheadScope::ShutOut(std::function<bool(const QString& folderPath)> shutOut) {
+    ReadAhead::Shared().ShutOut(std::move(shutOut));
+}
+
 } // namespace framework

@@ -5,6 +5,7 @@
 #include "framework/window.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QHash>
@@ -110,7 +111,10 @@ class Quorvane : public framework::Window {
     bool FileExcludes(const QString& name);
     bool FolderIncludes(const QString& path);
     bool FolderExcludes(const QString& path);
-    QString StripNulls(const QString& text);
+    static QString StripNulls(const QString& text);
+    // The test of FolderExcludes and FolderIncludes together, on copies of the patterns, for threads that
+    // read folders ahead of the walk: true for a folder that the walk will not enter below a scan root.
+    std::function<bool(const QString&)> FoldersShutOut() const;
     bool CheckFile(const framework::FolderItemPtr& file);
     QString VirtualInclusionsEquivalent(const QString& name);
     bool DownloadINI();
@@ -147,11 +151,7 @@ class Quorvane : public framework::Window {
         bool owner_;
         std::optional<framework::ReadAheadScope> readAhead_;
     };
-    struct FolderIdentity {
-        uint64_t device;
-        uint64_t inode;
-        bool operator==(const FolderIdentity&) const = default;
-    };
+    using FolderIdentity = framework::FolderItem::Identity;
     struct FolderIdentityHash {
         size_t operator()(const FolderIdentity& identity) const noexcept;
     };

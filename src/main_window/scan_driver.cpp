@@ -73,6 +73,7 @@ bool Quorvane::PrepareScan() {
     LoadScanOptions(INIFile);
     if (Closed())
         return false;
+    framework::ReadAheadScope::ShutOut(FoldersShutOut());
 
     FBFiles = 0;
     FBBytes = 0;
