@@ -2,6 +2,7 @@
 #include "framework/check_box.h"
 #include "framework/folder_item.h"
 #include "framework/push_button.h"
+#include "framework/ticks.h"
 #include "framework/window.h"
 #include "main_window/quorvane.h"
 #include "options_editor/editor.h"
@@ -11,13 +12,18 @@
 #include "support/scan_window.h"
 #include "support/small_disk.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <string_view>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 
@@ -300,6 +306,64 @@ class SettingsFaultsTest : public QObject {
         QCOMPARE(seams->ArgumentsOf("MsgBox").last(), QString("Quorvane Options Saved."));
         verifyEveryKeyOnce(application().ReadFile("quorvane.ini"));
         delete &editor;
+    }
+
+    // The compression factor is read for every file and kept while the system tells of no change of the
+    // file; changes that it does not tell of are seen within about a millisecond of scanning. The settings
+    // path leads through a link to a folder, as an application folder reached through a link does.
+    void compressionFactorSeesChangesNotToldOf_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("link above the file re-pointed") << "repoint";
+        QTest::newRow("folder above the file swapped by renames") << "swap";
+        QTest::newRow("file written through a shared memory map") << "map";
+    }
+
+    void compressionFactorSeesChangesNotToldOf() {
+        QFETCH(QString, change);
+        QTemporaryDir elsewhere;
+        const QString first = elsewhere.filePath("first"), second = elsewhere.filePath("second");
+        const QString link = elsewhere.filePath("link");
+        for (const auto& [folder, factor] : {std::pair(first, ".50"), std::pair(second, ".90")}) {
+            QVERIFY(QDir().mkdir(folder));
+            QFile file(folder + "/quorvane.ini");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("[scan]\ncompressionfactor = ") + factor + "\n");
+        }
+        QVERIFY(QFile::link(first, link));
+        const FolderItemPtr estimated = GetFolderItem(elsewhere.filePath("estimated.xyz"));
+        QFile data(elsewhere.filePath("estimated.xyz"));
+        QVERIFY(data.open(QIODevice::WriteOnly) && data.resize(1000));
+        const FolderItemPtr saved = window->INIFile;
+        window->INIFile = GetFolderItem(link + "/quorvane.ini");
+        const auto restore = qScopeGuard([&] { window->INIFile = saved; });
+        window->LoadCompressionRatios();
+        QCOMPARE(window->GetEstimatedBackupSize(estimated), 500.0);
+        QCOMPARE(window->GetEstimatedBackupSize(estimated), 500.0);
+
+        if (change == "repoint") {
+            QVERIFY(QFile::link(second, link + ".new"));
+            QVERIFY(::rename(QFile::encodeName(link + ".new"), QFile::encodeName(link)) == 0);
+        } else if (change == "swap") {
+            QVERIFY(QDir().rename(first, first + ".old"));
+            QVERIFY(QDir().rename(second, first));
+        } else {
+            const int fd = ::open(QFile::encodeName(first + "/quorvane.ini"), O_RDWR);
+            const off_t length = ::lseek(fd, 0, SEEK_END);
+            auto* bytes = static_cast<char*>(
+                ::mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+            QVERIFY(bytes != MAP_FAILED);
+            const std::string_view old = ".50";
+            char* const factor = std::search(bytes, bytes + length, old.begin(), old.end());
+            QVERIFY(factor != bytes + length);
+            std::memcpy(factor, ".90", old.size());
+            ::munmap(bytes, size_t(length));
+            ::close(fd);
+        }
+        // A millisecond of scanning, measured on the clock the reader looks at.
+        const int64_t start = SteadyNanoseconds();
+        while (SteadyNanoseconds() - start < 2'000'000)
+            window->GetEstimatedBackupSize(estimated);
+        QCOMPARE(window->GetEstimatedBackupSize(estimated), 900.0);
     }
 };
 

@@ -55,9 +55,10 @@ FolderAnchorPtr FolderAnchor::ForEntriesOf(const FolderAnchorPtr& anchor, const 
 // folders above it, as a look-up by path would, and no right to read the folder itself.
 int FolderAnchor::descriptor() {
     OpenAnchors& open = openAnchors();
-    lastUse_ = ++open.uses;
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
+        lastUse_ = ++open.uses;
         return fd_;
+    }
     const int parentFd = Descriptor(parent_);
     if (parentFd == -1)
         return -1;
@@ -66,6 +67,8 @@ int FolderAnchor::descriptor() {
         fd_ = -1;
         return -1;
     }
+    // Used last, so that it is not the one given up to make room for it.
+    lastUse_ = ++open.uses;
     open.anchors.push_back(this);
     if (open.anchors.size() > size_t(kOpenAtMost)) {
         const auto oldest = std::min_element(open.anchors.begin(), open.anchors.end(),

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -44,14 +45,20 @@ struct OpenFolder {
     }
 };
 
-// A status read ahead serves for a name when it is of the item the folder names now (its inode), recent, and
-// read with the same mount points in place.
+// Whether a status is of the kind of item that the folder says the name is; a folder that does not say
+// leaves the inode alone to tell.
+bool sameKind(const FolderItem::Status& status, unsigned char type) {
+    return type == DT_UNKNOWN || IFTODT(status.mode) == type;
+}
+
+// A status read ahead serves for a name when it is of the item the folder names now (its inode and kind: a
+// freed inode is handed out again at once), recent, and read with the same mount points in place.
 const AheadListing::Entry* usableAhead(const AheadListing* ahead, const FolderNames& names,
                                        const FolderNames::Name& name, int64_t now, uint64_t mounts) {
     if (!ahead || ahead->mounts != mounts || now - ahead->readAt > kStatusMaxAgeNanoseconds)
         return nullptr;
     const AheadListing::Entry* entry = ahead->Find(names.Text(name));
-    return entry && entry->status.inode == name.inode ? entry : nullptr;
+    return entry && entry->status.inode == name.inode && sameKind(entry->status, name.type) ? entry : nullptr;
 }
 
 struct Found {

@@ -47,7 +47,8 @@ int ReadFolderNames(int folderFd, FolderNames& out, size_t atMost) {
             const std::string_view name(record->d_name);
             if (name == "." || name == "..")
                 continue;
-            out.names.push_back({record->d_ino, uint32_t(out.buffer.size()), uint32_t(name.size())});
+            out.names.push_back(
+                {record->d_ino, uint32_t(out.buffer.size()), uint32_t(name.size()), record->d_type});
             out.buffer.append(name);
             out.buffer.push_back('\0');
         }

@@ -7,13 +7,15 @@
 
 namespace framework {
 
-// The names of a folder in one buffer, read before any entry is looked at, with the inode number that the
-// folder gives each ("." and ".." left out).
+// The names of a folder in one buffer, read before any entry is looked at, with the inode number and the
+// kind of item (DT_DIR, DT_REG, ...; DT_UNKNOWN where the file system does not say) that the folder gives
+// each ("." and ".." left out).
 struct FolderNames {
     struct Name {
         uint64_t inode;
         uint32_t offset;
         uint32_t length;
+        unsigned char type;
     };
     std::string buffer; // each name followed by a NUL, so that it is a C string for the calls that take one
     std::vector<Name> names;

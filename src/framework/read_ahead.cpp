@@ -146,6 +146,13 @@ AheadListingPtr ReadAhead::Take(const QString& folderPath) {
     return listing;
 }
 
+bool ReadAhead::Ready(const QString& folderPath) {
+    if (!walk_)
+        return false;
+    const std::lock_guard lock(walk_->mutex);
+    return walk_->readyPlaces.contains(folderPath);
+}
+
 // The listing's entries say which are folders: nothing is read again to plan.
 void ReadAhead::Follow(const QString& folderPath, const FolderListing& listing) {
     if (!walk_ || walk_->workerCount == 0)

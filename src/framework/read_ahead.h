@@ -37,6 +37,8 @@ class ReadAhead {
     // nothing is ready. What the plan held before the folder has been passed over by the walk and is
     // forgotten too.
     AheadListingPtr Take(const QString& folderPath);
+    // Whether what was read ahead of that folder is ready to be taken.
+    bool Ready(const QString& folderPath);
     // The walk has read this folder without help: its sub-folders are read ahead next, while a walk is under
     // way.
     void Follow(const QString& folderPath, const FolderListing& listing);

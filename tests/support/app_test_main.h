@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "support/ordinary_user.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@ class TestApplication {
 // Runs a QtTest object with the program's application object, as the program body does.
 #define QUORVANE_TEST_MAIN(TestObject)                                                                       \
     int main(int argc, char** argv) {                                                                        \
+        BecomeOrdinaryUserWhenAsked();                                                                       \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                          \
         QApplication qtApplication(argc, argv);                                                              \
         TestApplication application;                                                                         \

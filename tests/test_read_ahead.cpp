@@ -1,0 +1,396 @@
+#include "framework/date.h"
+#include "framework/folder_anchor.h"
+#include "framework/folder_item.h"
+#include "framework/folder_names.h"
+#include "framework/names.h"
+#include "framework/read_ahead.h"
+#include "framework/read_ahead_scope.h"
+#include "main_window/quorvane.h"
+#include "support/app_test_main.h"
+#include "support/during_scan.h"
+#include "support/ordinary_user.h"
+#include "support/scan_window.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <QDir>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+// What the walk sees is what it would have read itself when it enters a folder, whether the folder was read
+// ahead on worker threads or not: each change below is made after the folder was read ahead and before the
+// walk enters it, and the walk with reading ahead and the walk without give the same rows, logs and error
+// lines, which are those of the tree as it is when the walk reaches it.
+
+using namespace framework;
+
+namespace {
+
+TestApplication& application() {
+    return TestApplication::Current();
+}
+
+// What one walk left behind, with the paths made relative to the tree's root so that walks of copies of a
+// tree compare.
+struct Outcome {
+    QStringList full, daily;
+    QByteArray fullLog, dailyLog;
+    QStringList errors;
+    bool readAhead = false; // whether the changed folder had been read ahead when the change was made
+
+    bool operator==(const Outcome& other) const {
+        return full == other.full && daily == other.daily && fullLog == other.fullLog &&
+               dailyLog == other.dailyLog && errors == other.errors;
+    }
+};
+
+QStringList relative(QStringList texts, const QString& root) {
+    texts.replaceInStrings(root, QString());
+    return texts;
+}
+
+// Waits for the workers to have read the folder ahead: a condition, not a length of time.
+bool readAheadOf(const QString& folderPath) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ReadAhead::Shared().Ready(folderPath)) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+int openDescriptors() {
+    return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
+}
+
+// Builds a chain of folders too deep for one path, relative to each folder made, with a file of the depth's
+// length in each.
+void makeDeepTree(const QByteArray& root, const QByteArray& name, int levels) {
+    int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY);
+    for (int level = 1; level <= levels; ++level) {
+        QVERIFY(::mkdirat(fd, name.constData(), 0755) == 0);
+        const int inner = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = inner;
+        const int file = ::openat(fd, "f.txt", O_WRONLY | O_CREAT, 0644);
+        QVERIFY(file >= 0 && ::ftruncate(file, level) == 0);
+        ::close(file);
+    }
+    ::close(fd);
+}
+
+// Removes a tree of any depth, relative to each folder, as Qt's path-based removal cannot.
+void removeTree(int parentFd, const char* name) {
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd < 0) {
+        ::unlinkat(parentFd, name, 0);
+        return;
+    }
+    FolderNames names;
+    ReadFolderNames(fd, names);
+    for (const FolderNames::Name& entry : names.names)
+        removeTree(fd, names.CString(entry));
+    ::close(fd);
+    ::unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+
+} // namespace
+
+class ReadAheadTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir top;
+    std::unique_ptr<Quorvane> window;
+
+    // The tree of one walk: copies for the walk with reading ahead and the one without.
+    QString rootOf(const QString& name, int workers) const {
+        return top.path() + '/' + name + QString::number(workers);
+    }
+
+    // The usual tree: t/b/g.txt (b is the first entry of t, so the change lands before the walk enters it)
+    // and t/c/h.txt after it.
+    static void makeTree(const FixtureTree& t) {
+        t.MakeFolder("");
+        t.MakeFolder("t");
+        t.MakeFolder("t/b");
+        t.MakeFile("t/b/g.txt", 11);
+        t.MakeFolder("t/c");
+        t.MakeFile("t/c/h.txt", 12);
+    }
+
+    // Walks t in a fresh copy of the tree, making the change at the walk's first hand-over of events, when
+    // the walk has listed t and handed out its first entry; with workers, the change waits until the target
+    // folder has been read ahead.
+    Outcome walk(const QString& name, int workers, const QByteArray& target,
+                 const std::function<void(const FixtureTree&)>& build,
+                 const std::function<void(const FixtureTree&)>& change) {
+        const QString root = rootOf(name, workers);
+        const FixtureTree t(root);
+        build(t);
+        ResetScanState(*window);
+        ReadAhead::Shared().SetWorkerCount(workers);
+        Outcome outcome;
+        {
+            const DuringScan during([&] {
+                outcome.readAhead = workers > 0 && readAheadOf(t.Path(target) + '/');
+                change(t);
+                return true;
+            });
+            window->ScanFolders(GetFolderItem(t.Path("t")));
+        }
+        ReadAhead::Shared().SetWorkerCount(2);
+        outcome.full = relative(ListRows("FileList"), root);
+        outcome.daily = relative(ListRows("FileListIncremental"), root);
+        outcome.fullLog = application().ReadFile("FullEstimateResults.log").replace(EncodeName(root), "");
+        outcome.dailyLog = application().ReadFile("EstimateResults.log").replace(EncodeName(root), "");
+        outcome.errors = relative(application().ErrorLogTexts(), root);
+        return outcome;
+    }
+
+    // The same change with reading ahead and without; both give the rows and error lines expected.
+    void verifyChange(const QString& name, const std::function<void(const FixtureTree&)>& change,
+                      const QStringList& expectedRows, const QStringList& expectedErrorEnds) {
+        const Outcome alone = walk(name, 0, "t/b", makeTree, change);
+        const Outcome ahead = walk(name, 2, "t/b", makeTree, change);
+        QVERIFY(ahead.readAhead);
+        QCOMPARE(ahead.full, alone.full);
+        QCOMPARE(ahead.daily, alone.daily);
+        QCOMPARE(ahead.fullLog, alone.fullLog);
+        QCOMPARE(ahead.dailyLog, alone.dailyLog);
+        QCOMPARE(ahead.errors, alone.errors);
+        QCOMPARE(alone.full, expectedRows);
+        QCOMPARE(alone.daily, expectedRows);
+        QCOMPARE(alone.errors.size(), expectedErrorEnds.size());
+        for (qsizetype i = 0; i < expectedErrorEnds.size(); ++i)
+            QVERIFY2(alone.errors[i].endsWith(expectedErrorEnds[i]), qPrintable(alone.errors[i]));
+    }
+
+  private slots:
+    void initTestCase() {
+        window = NewScanWindow();
+        const double now = Now();
+        App::d1 = now - 86400;
+        App::d2 = now + 86400;
+        App::bListDisplay = false;
+    }
+
+    void cleanupTestCase() {
+        // Deep trees outlast what a path can name.
+        const int fd = ::open(QFile::encodeName(top.path()).constData(), O_RDONLY | O_DIRECTORY);
+        for (const QString& entry : QDir(top.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            removeTree(fd, EncodeName(entry).constData());
+        ::close(fd);
+    }
+
+    void changesAfterReadingAhead_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("errorEnds");
+        // b's entry was handed out before it went: the walk tries it and fails; t, read again, then holds c
+        // alone, at the index that b had, so the walk's index is past it.
+        QTest::newRow("folder removed")
+            << "removed" << QStringList{} << QStringList{"/t/b: No such file or directory in ScanFolders()"};
+        QTest::newRow("file added") << "added"
+                                    << QStringList{"/t/b/g.txt|1 KB", "/t/b/new.txt|1 KB", "/t/c/h.txt|1 KB"}
+                                    << QStringList{};
+        // As on a file system whose time stamps are coarser than the change: the folder's status is as
+        // before.
+        QTest::newRow("file added, folder's time kept")
+            << "addedInTheSameTick" << QStringList{"/t/b/g.txt|1 KB", "/t/b/new.txt|1 KB", "/t/c/h.txt|1 KB"}
+            << QStringList{};
+        QTest::newRow("folder swapped in by rename")
+            << "swapped" << QStringList{"/t/b/k.txt|1 KB", "/t/c/h.txt|1 KB", "/t/zz/g.txt|1 KB"}
+            << QStringList{};
+        QTest::newRow("file replaced by a folder")
+            << "replaced" << QStringList{"/t/b/g.txt/inner.txt|1 KB", "/t/c/h.txt|1 KB"} << QStringList{};
+    }
+
+    void changesAfterReadingAhead() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, errorEnds);
+        const std::map<QString, std::function<void(const FixtureTree&)>> changes = {
+            {"removed", [](const FixtureTree& t) { QVERIFY(QDir(t.Path("t/b")).removeRecursively()); }},
+            {"added", [](const FixtureTree& t) { t.MakeFile("t/b/new.txt", 13); }},
+            {"addedInTheSameTick",
+             [](const FixtureTree& t) {
+                 const QByteArray folder = QFile::encodeName(t.Path("t/b"));
+                 struct stat before {};
+                 ::stat(folder.constData(), &before);
+                 t.MakeFile("t/b/new.txt", 13);
+                 const timespec times[2] = {before.st_atim, before.st_mtim};
+                 QVERIFY(::utimensat(AT_FDCWD, folder.constData(), times, 0) == 0);
+             }},
+            {"swapped",
+             [](const FixtureTree& t) {
+                 t.MakeFolder("t/other");
+                 t.MakeFile("t/other/k.txt", 14);
+                 QVERIFY(QDir().rename(t.Path("t/b"), t.Path("t/zz")));
+                 QVERIFY(QDir().rename(t.Path("t/other"), t.Path("t/b")));
+             }},
+            {"replaced",
+             [](const FixtureTree& t) {
+                 QVERIFY(QFile::remove(t.Path("t/b/g.txt")));
+                 t.MakeFolder("t/b/g.txt");
+                 t.MakeFile("t/b/g.txt/inner.txt", 15);
+             }},
+        };
+        verifyChange(change, changes.at(change), rows, errorEnds);
+    }
+
+    void folderMadeUnreadableAfterReadingAhead() {
+        if (RanAsOrdinaryUser())
+            return;
+        verifyChange("unreadable", [](const FixtureTree& t) { t.SetMode("t/b", 0); }, {"/t/c/h.txt|1 KB"},
+                     {"/t/b/: Permission denied in ScanFolders()"});
+        for (int workers : {0, 2})
+            FixtureTree(rootOf("unreadable", workers)).SetMode("t/b", 0755);
+    }
+
+    // A file system mounted on a folder after it was read ahead is what the walk finds in it.
+    void fileSystemMountedAfterReadingAhead() {
+        if (geteuid() != 0)
+            QSKIP("mounting needs root");
+        QStringList mounted;
+        verifyChange("mounted",
+                     [&](const FixtureTree& t) {
+                         const QByteArray folder = QFile::encodeName(t.Path("t/b"));
+                         QVERIFY(::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") == 0);
+                         mounted << t.Path("t/b");
+                         t.MakeFile("t/b/m.txt", 16);
+                     },
+                     {"/t/b/m.txt|1 KB", "/t/c/h.txt|1 KB"}, {});
+        for (const QString& folder : mounted)
+            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+    }
+
+    // A folder removed after its walk and made anew in the same inode, as ext4 does at once, is a new folder
+    // of the scan and is walked.
+    void folderMadeAnewInAFreedInode() {
+        for (int workers : {0, 2}) {
+            const QString root = rootOf("anew", workers);
+            const FixtureTree t(root);
+            t.MakeFolder("");
+            t.MakeFolder("t");
+            t.MakeFolder("t/a");
+            t.MakeFile("t/c.txt", 22);
+            ResetScanState(*window);
+            ReadAhead::Shared().SetWorkerCount(workers);
+            int handOvers = 0;
+            bool sameInode = false;
+            {
+                // The second hand-over follows the walk of the empty a: a goes and z takes its inode, and t's
+                // next entry is then z.
+                const DuringScan during([&] {
+                    if (++handOvers < 2)
+                        return false;
+                    struct stat before {
+                    }, after{};
+                    ::stat(QFile::encodeName(t.Path("t/a")).constData(), &before);
+                    ::rmdir(QFile::encodeName(t.Path("t/a")).constData());
+                    const QByteArray z = QFile::encodeName(t.Path("t/z"));
+                    for (int attempt = 0; attempt < 100 && !sameInode; ++attempt) {
+                        ::rmdir(z.constData());
+                        ::mkdir(z.constData(), 0755);
+                        ::stat(z.constData(), &after);
+                        sameInode = before.st_ino == after.st_ino;
+                    }
+                    t.MakeFile("t/z/y.txt", 23);
+                    return true;
+                });
+                window->ScanFolders(GetFolderItem(t.Path("t")));
+            }
+            ReadAhead::Shared().SetWorkerCount(2);
+            if (!sameInode)
+                QSKIP("the file system gave the new folder another inode");
+            QCOMPARE(relative(ListRows("FileList"), root), QStringList({"/t/z/y.txt|1 KB"}));
+            QCOMPARE(application().ErrorLogTexts(), QStringList());
+        }
+    }
+
+    // A tree deeper than a path can name, with a name that is not UTF-8 on the way: every file is listed
+    // with its whole path, and the walk holds a bounded number of folders open however deep it goes.
+    void treeDeeperThanAPath() {
+        const QByteArray name = QByteArray(199, 'd') + "\xff";
+        constexpr int levels = 200; // 40,000 bytes of path, ten times what one call takes
+        for (int workers : {0, 2}) {
+            const QString root = rootOf("deep", workers);
+            const FixtureTree t(root);
+            t.MakeFolder("");
+            t.MakeFolder("t");
+            makeDeepTree(QFile::encodeName(t.Path("t")), name, levels);
+            ResetScanState(*window);
+            ReadAhead::Shared().SetWorkerCount(workers);
+            const int before = openDescriptors();
+            int most = before;
+            {
+                const DuringScan during([&] {
+                    most = std::max(most, openDescriptors());
+                    return false;
+                });
+                window->ScanFolders(GetFolderItem(t.Path("t")));
+            }
+            ReadAhead::Shared().SetWorkerCount(2);
+            QVERIFY2(most <= before + FolderAnchor::kOpenAtMost + 6,
+                     qPrintable(QString::number(most - before)));
+
+            // A folder's sub-folder sorts before its file, so the deepest file comes first.
+            QStringList expected;
+            QByteArray expectedLog;
+            QString folder = t.Path("t") + '/';
+            for (int level = 1; level <= levels; ++level) {
+                folder += DecodeName(name) + '/';
+                expected.prepend(folder + "f.txt|1 KB");
+                expectedLog.prepend(QByteArray::number(level) + "    " + EncodeName(folder + "f.txt") + "\n");
+            }
+            QCOMPARE(application().ErrorLogTexts(), QStringList());
+            QCOMPARE(ListRows("FileList"), expected);
+            QCOMPARE(application().ReadFile("FullEstimateResults.log"), expectedLog);
+        }
+    }
+
+    // A folder bound into its own tree is walked once: the bound copy is a mount point, not an entry.
+    void folderBoundInsideItsOwnTree() {
+        if (geteuid() != 0)
+            QSKIP("mounting needs root");
+        for (int workers : {0, 2}) {
+            const QString root = rootOf("bound", workers);
+            const FixtureTree t(root);
+            makeTree(t);
+            t.MakeFolder("t/c/bound");
+            const QByteArray target = QFile::encodeName(t.Path("t/c/bound"));
+            QVERIFY(::mount(QFile::encodeName(t.Path("t/b")).constData(), target.constData(), nullptr,
+                            MS_BIND, nullptr) == 0);
+            ResetScanState(*window);
+            ReadAhead::Shared().SetWorkerCount(workers);
+            window->ScanFolders(GetFolderItem(t.Path("t")));
+            ReadAhead::Shared().SetWorkerCount(2);
+            ::umount2(target.constData(), MNT_DETACH);
+            QCOMPARE(relative(ListRows("FileList"), root),
+                     QStringList({"/t/b/g.txt|1 KB", "/t/c/h.txt|1 KB"}));
+        }
+    }
+
+    // Folders that the walk will not enter are not read ahead: one worker reads a plan in its order, so once
+    // the folder after the shut-out one is ready, the shut-out one would have been read first.
+    void shutOutFoldersAreNotReadAhead() {
+        const FixtureTree t(rootOf("shut", 1));
+        makeTree(t);
+        ReadAhead::Shared().SetWorkerCount(1);
+        {
+            const ReadAheadScope scope;
+            ReadAheadScope::ShutOut([](const QString& folder) { return folder.endsWith("/b/"); });
+            QCOMPARE(GetFolderItem(t.Path("t"))->Count(), 2);
+            QVERIFY(readAheadOf(t.Path("t/c/")));
+            QVERIFY(!ReadAhead::Shared().Ready(t.Path("t/b/")));
+        }
+        ReadAhead::Shared().SetWorkerCount(2);
+    }
+};
+
+QUORVANE_TEST_MAIN(ReadAheadTest)
+#include "test_read_ahead.moc"
