@@ -3,11 +3,12 @@
 // and the Start button is clicked once the panel shows a page. The scan covers the special folder Documents,
 // which the caller points at the tree (HOME and the XDG user-dirs file).
 //
-//     scan_window_driver --daily all|none [--timeout SECONDS] [--tree TREE]
+//     scan_window_driver --daily all|none [--timeout SECONDS] [--tree TREE] [--exclude PATTERN]
 //
 // With --daily all the daily-backup period holds every file of the tree, with none it holds no file (it
-// lies in the future). A scan still running after the time-out is stopped with the Stop button. Prints one
-// "key value" line per figure.
+// lies in the future). A scan still running after the time-out is stopped with the Stop button, and the
+// time from the click to the end of the scan is printed. --exclude sets the settings' folder exclusion.
+// Prints one "key value" line per figure.
 
 #include "app/app.h"
 #include "app/file_types.h"
@@ -45,8 +46,9 @@ constexpr double secondsPerDay = 86400;
 
 struct Options {
     bool allDaily = true;
-    int timeoutSeconds = 1800;
+    double timeoutSeconds = 1800;
     QString tree;
+    QString exclude;
 };
 
 Options ReadOptions(const QStringList& arguments) {
@@ -54,12 +56,14 @@ Options ReadOptions(const QStringList& arguments) {
     const QCommandLineOption daily("daily", "Files inside the daily-backup period: all or none.", "all|none");
     const QCommandLineOption timeout("timeout", "Seconds after which Stop is clicked.", "seconds", "1800");
     const QCommandLineOption tree("tree", "The tree that Documents must name (checked).", "folder");
-    parser.addOptions({daily, timeout, tree});
+    const QCommandLineOption exclude("exclude", "The folder pattern to exclude.", "pattern");
+    parser.addOptions({daily, timeout, tree, exclude});
     parser.addHelpOption();
     parser.process(arguments);
     if (parser.value(daily) != "all" && parser.value(daily) != "none")
         parser.showHelp(2);
-    return {parser.value(daily) == "all", parser.value(timeout).toInt(), parser.value(tree)};
+    return {parser.value(daily) == "all", parser.value(timeout).toDouble(), parser.value(tree),
+            parser.value(exclude)};
 }
 
 // The frames that a top-level window paints: an update request that reaches it and is followed by a paint of
@@ -160,16 +164,19 @@ void ResetPeakRss() {
         clearRefs.write("5");
 }
 
-// The settings file as the program ships it, with Documents as the one folder to scan.
-bool WriteSettings() {
+// The settings file as the program ships it, with Documents as the one folder to scan and the folder
+// exclusion asked for.
+bool WriteSettings(const Options& options) {
     QFile shipped(QUORVANE_SOURCE_DIR "/resources/quorvane.ini");
     QFile settings(App::AppPath + "quorvane.ini");
     if (!shipped.open(QIODevice::ReadOnly) || !settings.open(QIODevice::WriteOnly))
         return false;
-    QByteArray text = shipped.readAll();
-    text.replace(QByteArray("includevirtualfolders = \n"),
-                 QByteArray("includevirtualfolders = my documents\n"));
-    return settings.write(text) == text.size();
+    QString text = QString::fromUtf8(shipped.readAll());
+    text.replace(QRegularExpression("(?m)^includevirtualfolders = .*$"),
+                 "includevirtualfolders = my documents");
+    text.replace(QRegularExpression("(?m)^excludefolders = .*$"), "excludefolders = " + options.exclude);
+    const QByteArray bytes = text.toUtf8();
+    return settings.write(bytes) == bytes.size();
 }
 
 void PointAtService(const ServiceProcess& service) {
@@ -233,7 +240,7 @@ int Fail(const char* message) {
 }
 
 int RunScan(const Options& options) {
-    if (!WriteSettings())
+    if (!WriteSettings(options))
         return Fail("cannot write the settings file");
     ServiceProcess service;
     if (!service.started())
@@ -256,22 +263,25 @@ int RunScan(const Options& options) {
     ResetPeakRss();
     FrameCounter frames(window);
     bool timedOut = false;
+    QElapsedTimer sinceStop;
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, [&] {
         timedOut = true;
+        sinceStop.start();
         window.Control<framework::PushButton>("btnStop").click();
     });
 
     const double cpuBefore = ProcessCpuSeconds();
     const double helperBefore = HelperCpuSeconds();
     QElapsedTimer wall;
-    timeout.start(options.timeoutSeconds * 1000);
+    timeout.start(int(options.timeoutSeconds * 1000));
     frames.Start();
     wall.start();
     // The scan runs inside the click, in the Start button's handler, up to its completion sequence.
     window.Control<framework::PushButton>("btnScan").click();
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    const double stopSeconds = timedOut ? double(sinceStop.nsecsElapsed()) / 1e9 : 0;
     frames.Stop();
     timeout.stop();
     const double cpu = ProcessCpuSeconds() - cpuBefore;
@@ -290,7 +300,10 @@ int RunScan(const Options& options) {
     std::printf("upload_speed %s\n", qPrintable(window.Control<framework::Label>("lblAverageSpeed").Text()));
     std::printf("full_rows %ld\ndaily_rows %ld\n", rows.full, rows.daily);
     std::printf("scan_seconds %.3f\n", seconds);
-    std::printf("cpu_per_wall %.2f\n", cpu / seconds);
+    std::printf("cpu_seconds %.3f\ncpu_per_wall %.2f\n", cpu, cpu / seconds);
+    if (timedOut)
+        std::printf("stop_to_end_seconds %.3f\n", stopSeconds);
+    std::printf("rss_growth_kb %ld\n", peakRss - idleRss);
     std::printf("web_engine_helpers_cpu_per_wall %.2f\n", helperCpu / seconds);
     std::printf("frames %ld\nframes_per_second %.1f\n", frames.Frames(), double(frames.Frames()) / seconds);
     std::printf("idle_rss_kb %ld\npeak_rss_kb %ld\n", idleRss, peakRss);

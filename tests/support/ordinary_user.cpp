@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <grp.h>
 #include <QCoreApplication>
-#include <QProcess>
 #include <QtTest>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -14,21 +16,34 @@ constexpr uid_t kNobody = 65534;
 
 } // namespace
 
+// Spawned rather than forked: the reading-ahead threads of the walk may be running, and a fork of a process
+// with threads is not something every tool (ThreadSanitizer among them) lets a program go on after.
 bool RanAsOrdinaryUser() {
     if (geteuid() != 0)
         return false;
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(kAskedVariable, "1");
-    environment.insert("HOME", QDir::tempPath());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(QTest::currentTestFunction())});
-    const bool finished = child.waitForFinished(-1);
+    std::vector<QByteArray> environment;
+    for (char** variable = environ; *variable; ++variable)
+        if (!QByteArray(*variable).startsWith("HOME="))
+            environment.emplace_back(*variable);
+    environment.push_back(QByteArray(kAskedVariable) + "=1");
+    environment.push_back("HOME=" + QFile::encodeName(QDir::tempPath()));
+    std::vector<char*> environmentPointers;
+    for (QByteArray& variable : environment)
+        environmentPointers.push_back(variable.data());
+    environmentPointers.push_back(nullptr);
+    QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+    QByteArray function(QTest::currentTestFunction());
+    char* arguments[] = {program.data(), function.data(), nullptr};
+
+    pid_t child = 0;
+    int status = 0;
+    const bool spawned = posix_spawn(&child, program.constData(), nullptr, nullptr, arguments,
+                                     environmentPointers.data()) == 0;
+    const bool waited = spawned && waitpid(child, &status, 0) == child;
     [&] {
-        QVERIFY(finished);
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 0);
+        QVERIFY(waited);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }();
     return true;
 }
