@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/file_types.h"
+#include "framework/quit_signals.h"
 #include "main_window/quorvane.h"
 
 #include <memory>
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication qtApplication(argc, argv);
+    // From the very start: a logout or Ctrl-C during the speed test ends the program as cleanly as later.
+    const framework::QuitSignals quitSignals;
     const std::unique_ptr<App> app = Startup();
     return app->Run();
 }

@@ -7,6 +7,7 @@
 #include "framework/label.h"
 #include "framework/progress_wheel.h"
 #include "framework/push_button.h"
+#include "framework/quit_signals.h"
 #include "framework/ticks.h"
 #include "framework/timer.h"
 #include "framework/web_view.h"
@@ -23,6 +24,7 @@
 #include "support/service_process.h"
 
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <QFile>
 #include <QPointer>
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using framework::Canvas;
@@ -250,6 +253,50 @@ class TestMainWindow : public QObject {
         QVERIFY(App::appClosing);
         QVERIFY(!window);
         QVERIFY(Window::OpenWindows().empty());
+    }
+
+    // A logout, Ctrl-C or a closed terminal during a scan ends the program as closing its window does: the
+    // scan ends at its next look at the stop request, every selected file is in both result logs, each line
+    // whole, and the exit status is 0.
+    void aQuitSignalDuringAScanEndsTheProgram_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void aQuitSignalDuringAScanEndsTheProgram() {
+        QFETCH(int, signal);
+        WriteSettings("includevirtualfolders = my documents\n");
+        const framework::QuitSignals quitSignals;
+        EndingProgram program;
+        QPointer<Quorvane> window = &OpenMainWindow();
+        int64_t filesAtSignal = -1, filesAtEnd = -1, dailyAtEnd = -1;
+        QTimer sender;
+        connect(&sender, &QTimer::timeout, [&] {
+            if (window->FBFiles < 50)
+                return;
+            sender.stop();
+            filesAtSignal = window->FBFiles;
+            QCOMPARE(kill(getpid(), signal), 0);
+        });
+        const int code = program.Run([&] {
+            sender.start(0);
+            window->btnScan_Action();
+            filesAtEnd = window->FBFiles;
+            dailyAtEnd = window->TotalFiles;
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(filesAtSignal >= 50);
+        QVERIFY(filesAtEnd < 600);
+        QCOMPARE(dailyAtEnd, filesAtEnd);
+        QVERIFY(App::appClosing);
+        QVERIFY(!window);
+        for (const char* log : {"FullEstimateResults.log", "EstimateResults.log"}) {
+            const QByteArray lines = Folder().ReadFile(log);
+            QCOMPARE(lines.count('\n'), filesAtEnd);
+            QVERIFY(lines.endsWith(".txt\n"));
+        }
     }
 
     void settingsValues_data() {

@@ -332,11 +332,18 @@ class OptionsEditorTest : public QObject {
         QCOMPARE(editor.MouseCursor(), Cursor::Arrow);
     }
 
-    void aFreshSettingsFileShowsNoRows() {
+    // The default settings file that a first start fetches scans what a person backs up, their own folders,
+    // and a save without changes writes it back as it was.
+    void aFreshSettingsFileShowsThePersonsOwnFoldersAndNoRows() {
         QFile fresh(QUORVANE_SOURCE_DIR "/resources/quorvane.ini");
         QVERIFY(fresh.open(QIODevice::ReadOnly));
         application().WriteFile("quorvane.ini", fresh.readAll());
         Editor& editor = Open();
+        QStringList included;
+        for (const int box : Checked(editor, false))
+            included << editor.chkVirtualInclude(box).Caption();
+        QCOMPARE(included, QStringList({"My Documents", "My Music", "Desktop", "My Pictures"}));
+        QCOMPARE(Checked(editor, true), QList<int>());
         for (const char* name :
              {"lstIncludeFiles", "lstExcludeFiles", "lstIncludeFolder", "lstExcludeFolder"})
             QVERIFY2(List(editor, name).ListCount() == 0, name);

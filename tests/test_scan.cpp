@@ -301,6 +301,37 @@ class ScanTest : public QObject {
         QVERIFY(QDir(path("Follow")).removeRecursively());
     }
 
+    // The lines of the files selected so far reach the logs while the user-interface thread is busy in a long
+    // handler and hands no events over, so that a program killed then loses no more than a moment's lines.
+    void theLogsAreWrittenWhileTheWindowIsBusy() {
+        const FixtureTree t = tree();
+        t.MakeFolder("Busy");
+        for (int file = 0; file < 100; ++file)
+            t.MakeFile("Busy/x" + QByteArray::number(file) + ".txt", 10);
+        ResetScanState(*window);
+        int64_t selected = -1;
+        bool written = false;
+        const DuringScan busy([&] {
+            if (window->FBFiles < 20)
+                return false;
+            selected = window->FBFiles;
+            const int64_t daily = window->TotalFiles;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!written && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                written = application().ReadFile("FullEstimateResults.log").count('\n') == selected &&
+                          application().ReadFile("EstimateResults.log").count('\n') == daily;
+            }
+            return true;
+        });
+        window->ScanFolders(GetFolderItem(path("Busy")));
+
+        QVERIFY(selected >= 20);
+        QVERIFY(written);
+        QCOMPARE(application().ReadFile("FullEstimateResults.log").count('\n'), window->FBFiles);
+        QVERIFY(QDir(path("Busy")).removeRecursively());
+    }
+
     // The compression factor is read for every file: a change of the settings file made while the walk runs
     // (by a handler at a hand-over of events) is used for the files estimated after the next hand-over that
     // asks the system for input. A

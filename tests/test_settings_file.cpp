@@ -160,13 +160,17 @@ class SettingsFileTest : public QObject {
                  QStringList({window->sErrordesc + " in ReadINI()", editor->serrordesc + " in ReadINI()"}));
     }
 
+    // Every key with the readers' default, but for the special folders to include: the default file scans
+    // what a person backs up, their own folders, not the whole computer.
     void defaultFileHoldsEveryKeyWithItsDefault() {
         const FolderItemPtr file = GetFolderItem(QString(QUORVANE_SOURCE_DIR) + "/resources/quorvane.ini");
         QFile contents(file->AbsolutePath());
         QVERIFY(contents.open(QIODevice::ReadOnly));
         QCOMPARE(contents.readAll().count(" = "), qsizetype(SettingsKeys::All.size()));
         for (const SettingsKey& key : SettingsKeys::All)
-            QCOMPARE(read(file, key.Name, "absent"), QString(*key.Default ? key.Default : "absent"));
+            if (QLatin1String(key.Name) != QLatin1String(SettingsKeys::includevirtualfolders.Name))
+                QCOMPARE(read(file, key.Name, "absent"), QString(*key.Default ? key.Default : "absent"));
+        QCOMPARE(read(file, "includevirtualfolders", "absent"), "my documents;my music;desktop;my pictures");
     }
 
     void readerSeesEveryChange() {
