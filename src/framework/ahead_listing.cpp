@@ -1,8 +1,8 @@
 #include "framework/ahead_listing.h"
 
 #include "framework/file_status.h"
-#include "framework/folder_names.h"
 #include "framework/mount_changes.h"
+#include "framework/names.h"
 #include "framework/ticks.h"
 
 #include <algorithm>
@@ -32,42 +32,43 @@ struct OpenFolder {
 
 } // namespace
 
-const AheadListing::Entry* AheadListing::Find(std::string_view name) const {
-    const auto found =
-        std::lower_bound(entries.begin(), entries.end(), name,
-                         [](const Entry& entry, std::string_view n) { return entry.name < n; });
-    return found != entries.end() && found->name == name ? &*found : nullptr;
-}
-
-AheadListingPtr ReadAheadListing(const QByteArray& nativePath, size_t atMost,
+AheadListingPtr ReadAheadListing(const QByteArray& nativePath, const QString& folderPath, size_t atMost,
                                  const std::atomic<bool>& abandoned) {
     const OpenFolder folder(nativePath);
     if (folder.fd < 0)
         return nullptr;
     const StatusRead self = ReadStatus(folder.fd, "", AT_EMPTY_PATH);
-    FolderNames names;
+    auto listing = std::make_shared<AheadListing>();
+    FolderNames& names = listing->names;
     if (!self.status.exists || ReadFolderNames(folder.fd, names, atMost) != 0)
         return nullptr;
-
-    auto listing = std::make_shared<AheadListing>();
+    listing->complete = names.names.size() < atMost;
     listing->mounts = MountChanges::Current();
     listing->readAt = CoarseNanoseconds();
-    listing->complete = names.names.size() < atMost;
-    listing->entries.reserve(names.names.size());
+
     // Looking entries up in inode order saves seeks on a disk whose inode table is not in the cache.
     names.SortByInode();
+    std::vector<std::pair<const FolderNames::Name*, StatusRead>> found;
+    found.reserve(names.names.size());
     for (size_t i = 0; i < names.names.size(); ++i) {
         if (i % kStep == 0 && abandoned.load(std::memory_order_relaxed))
             return nullptr;
         const FolderNames::Name& name = names.names[i];
-        const StatusRead entry = ReadStatus(folder.fd, names.CString(name), AT_SYMLINK_NOFOLLOW);
-        if (!entry.status.exists)
-            continue; // the walk finds out for itself what became of it
-        listing->entries.push_back(
-            {std::string(names.Text(name)), entry.status, IsOtherFileSystem(entry, self.status)});
+        StatusRead entry = ReadStatus(folder.fd, names.CString(name), AT_SYMLINK_NOFOLLOW);
+        if (entry.status.exists) // else the walk finds out for itself what became of it
+            found.emplace_back(&name, entry);
     }
-    std::sort(listing->entries.begin(), listing->entries.end(),
-              [](const AheadListing::Entry& a, const AheadListing::Entry& b) { return a.name < b.name; });
+    std::sort(found.begin(), found.end(),
+              [&](const auto& a, const auto& b) { return names.Text(*a.first) < names.Text(*b.first); });
+    listing->entries.reserve(found.size());
+    for (const auto& [name, entry] : found) {
+        const std::string_view text = names.Text(*name);
+        listing->entries.push_back(
+            {text,
+             FolderItem(folderPath, DecodeName(QByteArray::fromRawData(text.data(), qsizetype(text.size()))),
+                        entry.status, listing->readAt, nullptr),
+             IsOtherFileSystem(entry, self.status)});
+    }
     return listing;
 }
 

@@ -80,6 +80,8 @@ class FolderItem {
     Status CurrentStatus() const;
     // The entry's status as its listing read it, not read again however old: what the listing found.
     const Status& ListedStatus() const { return status_; }
+    // The entry of a listing read elsewhere is reached from the anchor of the listing that takes it.
+    void ReachFrom(std::shared_ptr<FolderAnchor> anchor) { anchor_ = std::move(anchor); }
     // The item's identity, read now; all 0 for an item that does not exist.
     Identity CurrentIdentity() const;
 

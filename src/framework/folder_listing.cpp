@@ -51,26 +51,33 @@ bool sameKind(const FolderItem::Status& status, unsigned char type) {
     return type == DT_UNKNOWN || IFTODT(status.mode) == type;
 }
 
-// A status read ahead serves for a name when it is of the item the folder names now (its inode and kind: a
+// An entry read ahead serves for a name when it is of the item the folder names now (its inode and kind: a
 // freed inode is handed out again at once), recent, and read with the same mount points in place.
-const AheadListing::Entry* usableAhead(const AheadListing* ahead, const FolderNames& names,
-                                       const FolderNames::Name& name, int64_t now, uint64_t mounts) {
-    if (!ahead || ahead->mounts != mounts || now - ahead->readAt > kStatusMaxAgeNanoseconds)
-        return nullptr;
-    const AheadListing::Entry* entry = ahead->Find(names.Text(name));
-    return entry && entry->status.inode == name.inode && sameKind(entry->status, name.type) ? entry : nullptr;
+bool usable(const AheadListing::Entry& entry, const FolderNames::Name& name) {
+    const FolderItem::Status& status = entry.item.ListedStatus();
+    return status.inode == name.inode && sameKind(status, name.type);
 }
 
-struct Found {
-    const FolderNames::Name* name;
-    FolderItem::Status status;
-    int64_t readAt;
-};
+// For each of the folder's names (in name order), the entry read ahead that serves for it, if any.
+std::vector<AheadListing::Entry*> matchAhead(const FolderNames& names, AheadListing* ahead, int64_t now) {
+    std::vector<AheadListing::Entry*> matched(names.names.size(), nullptr);
+    if (!ahead || ahead->mounts != MountChanges::Current() || now - ahead->readAt > kStatusMaxAgeNanoseconds)
+        return matched;
+    auto next = ahead->entries.begin();
+    for (size_t i = 0; i < names.names.size(); ++i) {
+        const std::string_view name = names.Text(names.names[i]);
+        while (next != ahead->entries.end() && next->name < name)
+            ++next;
+        if (next != ahead->entries.end() && next->name == name && usable(*next, names.names[i]))
+            matched[i] = &*next;
+    }
+    return matched;
+}
 
 } // namespace
 
 FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
-                                   const QString& folderPath, const AheadListing* ahead) {
+                                   const QString& folderPath, AheadListing* ahead) {
     auto listing = std::make_shared<FolderListing>();
     listing->readAt = CoarseNanoseconds();
     const OpenFolder folder(anchor, nativeFolder);
@@ -84,45 +91,42 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
     FolderNames names;
     if (const int error = ReadFolderNames(folder.fd, names))
         throw failure(folderPath, error);
+    names.SortByName();
 
-    const uint64_t mounts = ahead ? MountChanges::Current() : 0;
-    std::vector<Found> found;
-    std::vector<const FolderNames::Name*> unread;
-    found.reserve(names.names.size());
-    for (const FolderNames::Name& name : names.names) {
-        if (const AheadListing::Entry* entry = usableAhead(ahead, names, name, listing->readAt, mounts)) {
-            if (!entry->otherFileSystem)
-                found.push_back({&name, entry->status, ahead->readAt});
-        } else {
-            unread.push_back(&name);
-        }
-    }
-    // Statuses read ahead spared the reads that would have needed the right to search the folder.
+    const std::vector<AheadListing::Entry*> matched = matchAhead(names, ahead, listing->readAt);
+    std::vector<size_t> unread;
+    for (size_t i = 0; i < names.names.size(); ++i)
+        if (!matched[i])
+            unread.push_back(i);
+    // Entries read ahead spared the reads that would have needed the right to search the folder.
     listing->tookAhead = unread.size() < names.names.size();
     if (listing->tookAhead && faccessat(folder.fd, ".", X_OK, AT_EACCESS) != 0)
         throw failure(folderPath, errno);
 
     // Looking entries up in inode order saves seeks on a disk whose inode table is not in the cache.
-    std::sort(unread.begin(), unread.end(), [](auto* a, auto* b) { return a->inode < b->inode; });
-    for (const FolderNames::Name* name : unread) {
-        const StatusRead entry = ReadStatus(folder.fd, names.CString(*name), AT_SYMLINK_NOFOLLOW);
-        if (entry.error == ENOENT)
-            continue; // removed since the names were read
-        if (entry.error != 0)
-            throw failure(folderPath, entry.error);
-        if (!IsOtherFileSystem(entry, self.status))
-            found.push_back({name, entry.status, listing->readAt});
+    std::sort(unread.begin(), unread.end(),
+              [&](size_t a, size_t b) { return names.names[a].inode < names.names[b].inode; });
+    std::vector<StatusRead> reads(names.names.size());
+    for (const size_t i : unread) {
+        reads[i] = ReadStatus(folder.fd, names.CString(names.names[i]), AT_SYMLINK_NOFOLLOW);
+        if (reads[i].error != 0 && reads[i].error != ENOENT) // ENOENT: removed since the names were read
+            throw failure(folderPath, reads[i].error);
     }
-    std::sort(found.begin(), found.end(),
-              [&](const Found& a, const Found& b) { return names.Text(*a.name) < names.Text(*b.name); });
 
     const FolderAnchorPtr entriesAnchor = FolderAnchor::ForEntriesOf(anchor, nativeFolder);
-    listing->entries.reserve(found.size());
-    for (const Found& entry : found) {
-        const std::string_view name = names.Text(*entry.name);
-        listing->entries.emplace_back(
-            folderPath, DecodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size()))),
-            entry.status, entry.readAt, entriesAnchor);
+    listing->entries.reserve(names.names.size());
+    for (size_t i = 0; i < names.names.size(); ++i) {
+        if (AheadListing::Entry* entry = matched[i]) {
+            if (entry->otherFileSystem)
+                continue;
+            listing->entries.push_back(std::move(entry->item));
+            listing->entries.back().ReachFrom(entriesAnchor);
+        } else if (reads[i].status.exists && !IsOtherFileSystem(reads[i], self.status)) {
+            const std::string_view name = names.Text(names.names[i]);
+            listing->entries.emplace_back(
+                folderPath, DecodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size()))),
+                reads[i].status, listing->readAt, entriesAnchor);
+        }
     }
     return listing;
 }

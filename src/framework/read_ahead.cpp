@@ -254,15 +254,15 @@ void ReadAhead::Walk::ReadNext(std::unique_lock<std::mutex>& lock) {
     reading.insert(path);
     lock.unlock();
     // A folder that cannot be read ahead is read by the walk, which reports what it finds.
-    AheadListingPtr listing = ReadAheadListing(EncodeName(path), kEntriesInOneListing, abandoned);
+    AheadListingPtr listing = ReadAheadListing(EncodeName(path), path, kEntriesInOneListing, abandoned);
     lock.lock();
     reading.remove(path);
     if (!listing || abandoned)
         return;
     std::vector<QString> folders;
     for (const AheadListing::Entry& entry : listing->entries)
-        if (S_ISDIR(entry.status.mode) && !entry.otherFileSystem)
-            folders.push_back(DecodeName(QByteArray::fromStdString(entry.name)));
+        if (S_ISDIR(entry.item.ListedStatus().mode) && !entry.otherFileSystem)
+            folders.push_back(entry.item.Name());
     entriesReady += listing->entries.size();
     readyPlaces.insert(path, place);
     Plan(path, folders, place.plan);
