@@ -12,13 +12,13 @@ FrameClock::FrameClock(std::function<void()> nextFrame) {
 
 bool FrameClock::Admit() {
     const std::chrono::nanoseconds elapsed =
-        sinceFrame_.isValid() ? std::chrono::nanoseconds(sinceFrame_.nsecsElapsed()) : Frame;
-    if (elapsed >= Frame) {
+        sinceFrame_.isValid() ? std::chrono::nanoseconds(sinceFrame_.nsecsElapsed()) : frame_;
+    if (elapsed >= frame_) {
         sinceFrame_.start();
         return true;
     }
     if (!nextFrame_.isActive())
-        nextFrame_.start(std::chrono::ceil<std::chrono::milliseconds>(Frame - elapsed));
+        nextFrame_.start(std::chrono::ceil<std::chrono::milliseconds>(frame_ - elapsed));
     return false;
 }
 

@@ -23,8 +23,11 @@ class FrameClock : public QObject {
 
     // True when the request may be carried out now; otherwise nextFrame is called at the next frame.
     bool Admit();
+    // Frames of another length: a number that changes with every file is read as well at ten a second.
+    void SetFrame(std::chrono::nanoseconds frame) { frame_ = frame; }
 
   private:
+    std::chrono::nanoseconds frame_ = Frame;
     QElapsedTimer sinceFrame_;
     QTimer nextFrame_;
 };

@@ -25,6 +25,9 @@ class Label : public QLabel {
 
     void SetText(const QString& text);
     QString Text() const { return text_; }
+    // Shows its texts at most once in this time instead of once a frame; the latest text is still shown
+    // within it.
+    void SetShowInterval(std::chrono::nanoseconds interval) { frames_.SetFrame(interval); }
     void SetTextAlign(TextAlign align);
     TextAlign Align() const { return align_; }
     void SetBold(bool bold);

@@ -10,6 +10,7 @@
 #include "framework/web_view.h"
 #include "main_window/quorvane.h"
 
+#include <chrono>
 #include <QRect>
 
 using framework::Canvas;
@@ -22,6 +23,7 @@ namespace {
 enum class Style { Plain, Bold12, BoldItalic12 };
 
 constexpr double LargePoints = 12;
+constexpr std::chrono::milliseconds CountShowInterval{100};
 
 Label& AddLabel(Quorvane& window, const QString& name, const QRect& bounds, const QString& text,
                 TextAlign align, Style style = Style::Plain, bool visible = true) {
@@ -121,8 +123,10 @@ void Quorvane::CreateResultControls() {
     wheel.setEnabled(false);
     AddLabel(*this, "StaticText3", {402, 310, 75, 20}, "Files", TextAlign::Center, Style::BoldItalic12);
     AddLabel(*this, "StaticText4", {489, 310, 80, 20}, "Size", TextAlign::Center, Style::BoldItalic12);
-    AddLabel(*this, "lblFiles", {402, 372, 75, 20}, "", TextAlign::Center);
-    AddLabel(*this, "lblBytes", {489, 372, 80, 20}, "", TextAlign::Center);
+    // The daily-backup count and size change with every daily file of a scan: ten showings a second are as
+    // many as a person reads, and spare the window a repaint for every frame.
+    AddLabel(*this, "lblFiles", {402, 372, 75, 20}, "", TextAlign::Center).SetShowInterval(CountShowInterval);
+    AddLabel(*this, "lblBytes", {489, 372, 80, 20}, "", TextAlign::Center).SetShowInterval(CountShowInterval);
     AddLabel(*this, "Scanning", {208, 189, 448, 17}, "", TextAlign::Center, Style::Bold12);
     AddLabel(*this, "StaticText7", {584, 310, 72, 20}, "Time", TextAlign::Center, Style::BoldItalic12);
     AddLabel(*this, "lblIncrementalTime", {584, 372, 72, 20}, "", TextAlign::Center);
