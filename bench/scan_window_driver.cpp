@@ -102,6 +102,35 @@ class FrameCounter : public QObject {
     bool requested_ = false;
 };
 
+// The application that measures how long the user-interface thread spends painting: delivering update
+// requests (which lay out, paint and compose a window, the web view's scene through OpenGL included) and
+// paint events outside them.
+class PaintTimingApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+
+    double PaintSeconds() const { return double(paintNanoseconds_) / 1e9; }
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        const bool painting = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint;
+        if (!painting || inPaint_)
+            return QApplication::notify(receiver, event);
+        inPaint_ = true;
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        paintNanoseconds_ += timer.nsecsElapsed();
+        inPaint_ = false;
+        return handled;
+    }
+
+  private:
+    bool inPaint_ = false;
+    qint64 paintNanoseconds_ = 0;
+};
+
+PaintTimingApplication* paintTiming = nullptr;
+
 double ProcessCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -273,6 +302,7 @@ int RunScan(const Options& options) {
     });
 
     const double cpuBefore = ProcessCpuSeconds();
+    const double paintBefore = paintTiming->PaintSeconds();
     const double helperBefore = HelperCpuSeconds();
     QElapsedTimer wall;
     timeout.start(int(options.timeoutSeconds * 1000));
@@ -285,6 +315,7 @@ int RunScan(const Options& options) {
     frames.Stop();
     timeout.stop();
     const double cpu = ProcessCpuSeconds() - cpuBefore;
+    const double paint = paintTiming->PaintSeconds() - paintBefore;
     const double helperCpu = HelperCpuSeconds() - helperBefore;
     const long peakRss = StatusKilobytes("VmHWM");
 
@@ -306,6 +337,7 @@ int RunScan(const Options& options) {
     std::printf("rss_growth_kb %ld\n", peakRss - idleRss);
     std::printf("web_engine_helpers_cpu_per_wall %.2f\n", helperCpu / seconds);
     std::printf("frames %ld\nframes_per_second %.1f\n", frames.Frames(), double(frames.Frames()) / seconds);
+    std::printf("paint_seconds %.3f\npaint_share_of_ui_thread %.3f\n", paint, paint / seconds);
     std::printf("idle_rss_kb %ld\npeak_rss_kb %ld\n", idleRss, peakRss);
     std::printf("bytes_per_row_beyond_path %.1f\n",
                 listed ? (growth - rows.pathBytes) / double(listed) : 0.0);
@@ -328,7 +360,8 @@ int main(int argc, char** argv) {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication qtApplication(argc, argv);
+    PaintTimingApplication qtApplication(argc, argv);
+    paintTiming = &qtApplication;
     const Options options = ReadOptions(qtApplication.arguments());
     TestApplication application;
     FileTypes1::Initialize();

@@ -258,30 +258,30 @@ class ScanTest : public QObject {
         QCOMPARE(ListRows("FileList"), QStringList());
     }
 
-    // While a walk runs, each line is in its log a moment after its file was selected, once events have been
-    // handed over; a log deleted meanwhile is made anew for the lines that were not yet in the old one.
+    // While a walk runs, each line is in its log a moment after its file was selected, whatever the walk does
+    // meanwhile; a log deleted meanwhile is made anew for the lines that were not yet in the old one.
     void theLogsFollowTheWalk() {
         const FixtureTree t = tree();
         t.MakeFolder("Follow");
         for (int file = 0; file < 400; ++file)
             t.MakeFile("Follow/x" + QByteArray::number(file) + ".txt", 10);
         ResetScanState(*window);
-        int handOvers = 0;
         int64_t selectedBefore = -1, selectedAtDeletion = -1;
         qsizetype linesBefore = -1;
         bool deleted = false;
         const DuringScan reader([&] {
             if (window->FBFiles < 20)
                 return false;
-            if (++handOvers == 1) {
-                // The lines written so far are due once this much time has passed.
-                selectedBefore = window->FBFiles;
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            // The write-out runs at the next hand-over, before or after this handler.
-            if (handOvers < 3)
-                return false;
-            linesBefore = application().ReadFile("FullEstimateResults.log").count('\n');
+            // The walk waits here, handling no events, until the log's own writer has written the lines of
+            // the files selected so far.
+            selectedBefore = window->FBFiles;
+            const auto logLines = [] {
+                return application().ReadFile("FullEstimateResults.log").count('\n');
+            };
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (logLines() < selectedBefore && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            linesBefore = logLines();
             deleted = QFile::remove(application().Folder() + "FullEstimateResults.log");
             selectedAtDeletion = window->FBFiles;
             return true;

@@ -137,9 +137,9 @@ AheadListingPtr ReadAhead::Take(const QString& folderPath) {
     walk.ForgetBefore(ready->first);
     walk.Forget(ready);
     // Idle workers are woken once half the room ahead is free, so that they read in batches instead of
-    // waking for every folder taken.
-    const bool wake = walk.idleWorkers > 0 && walk.ready.size() <= kFoldersAhead / 2 &&
-                      walk.entriesReady <= kEntriesAhead / 2;
+    // waking for every folder taken, and only when there is something planned for them to read.
+    const bool wake = walk.idleWorkers > 0 && !walk.planned.empty() &&
+                      walk.ready.size() <= kFoldersAhead / 2 && walk.entriesReady <= kEntriesAhead / 2;
     lock.unlock();
     if (wake)
         walk.changed.notify_all();
