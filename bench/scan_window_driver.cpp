@@ -282,8 +282,10 @@ int RunScan(const Options& options) {
         return Fail("the start-up's speed test measured no speed");
     if (!PageShown(window))
         return Fail("the web page panel showed no page");
-    if (!options.tree.isEmpty() &&
-        window.VirtualInclusionsEquivalent("my documents") != QDir(options.tree).absolutePath() + "/")
+    QString treeFolder = QDir(options.tree).absolutePath();
+    if (!treeFolder.endsWith('/'))
+        treeFolder += '/';
+    if (!options.tree.isEmpty() && window.VirtualInclusionsEquivalent("my documents") != treeFolder)
         return Fail("Documents does not name the tree (HOME and XDG_CONFIG_HOME)");
     SetDailyPeriod(options.allDaily);
     QTest::qWait(settleMs);

@@ -135,6 +135,26 @@ class FrameworkValuesTest : public QObject {
         QVERIFY(qAbs(ToUnixTime(FromUnixTime(1.6e9 + 0.25)) - (1.6e9 + 0.25)) < 1e-6);
     }
 
+    // Around every change of the zone's offset (daylight saving time where the zone has it) and in between,
+    // in whatever order the instants come, a date takes the offset of its own instant.
+    void datesTakeTheOffsetOfTheirInstant() {
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        QList<qint64> instants;
+        for (const QTimeZone::OffsetData& transition :
+             zone.transitions(QDateTime(QDate(2019, 1, 1), QTime(0, 0), QTimeZone::utc()),
+                              QDateTime(QDate(2023, 1, 1), QTime(0, 0), QTimeZone::utc()))) {
+            const qint64 at = transition.atUtc.toSecsSinceEpoch();
+            instants << at - 3601 << at - 1 << at << at + 1 << at + 3601;
+        }
+        for (qint64 at = 1546300800; at < 1672531200; at += 86400 * 7 + 3600)
+            instants << at;
+        std::reverse(instants.begin() + instants.size() / 2, instants.end());
+        for (const qint64 at : instants) {
+            const int offset = zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(at, QTimeZone::utc()));
+            QCOMPARE(FromUnixTime(double(at)), double(at) + 2082844800.0 + offset);
+        }
+    }
+
     void dateSettersStayInTheirMonth() {
         Date date = Date::FromQDateTime(QDateTime(QDate(2021, 1, 31), QTime(10, 0)));
         date.SetMonth(2);

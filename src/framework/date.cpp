@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -29,24 +30,47 @@ double fromWallClock(const QDateTime& wall) {
 
 // The system time zone with its transitions held in memory: converting through local time would make the C
 // library look at the zone file for every value. It is fetched again once a second, so a change of the
-// system's zone is seen soon.
-const QTimeZone& systemZone() {
-    using Clock = std::chrono::steady_clock;
-    static QTimeZone zone = QTimeZone::systemTimeZone();
-    static Clock::time_point fetchedAt = Clock::now();
-    if (Clock::now() - fetchedAt > std::chrono::seconds(1)) {
-        zone = QTimeZone::systemTimeZone();
-        fetchedAt = Clock::now();
-    }
-    return zone;
+// system's zone is seen soon. The offset found last is kept with the span between the zone's transitions
+// around it, in which every instant has that offset: a scan converts the modification time of every file, and
+// most of them fall in one span.
+struct ZoneOffsets {
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    std::chrono::steady_clock::time_point fetchedAt = std::chrono::steady_clock::now();
+    qint64 spanFrom = 1; // [spanFrom, spanUntil) in seconds since 1970; empty until an offset is found
+    qint64 spanUntil = 0;
+    int offset = 0;
+};
+
+ZoneOffsets& zoneOffsets() {
+    static ZoneOffsets offsets;
+    if (std::chrono::steady_clock::now() - offsets.fetchedAt > std::chrono::seconds(1))
+        offsets = ZoneOffsets();
+    return offsets;
+}
+
+int offsetFromUtcAt(qint64 unixSecond) {
+    ZoneOffsets& offsets = zoneOffsets();
+    if (unixSecond >= offsets.spanFrom && unixSecond < offsets.spanUntil)
+        return offsets.offset;
+    const QDateTime instant = QDateTime::fromSecsSinceEpoch(unixSecond, QTimeZone::utc());
+    offsets.offset = offsets.zone.offsetFromUtc(instant);
+    const QTimeZone::OffsetData previous = offsets.zone.previousTransition(instant);
+    const QTimeZone::OffsetData next = offsets.zone.nextTransition(instant);
+    if (!previous.atUtc.isValid())
+        offsets.spanFrom = std::numeric_limits<qint64>::min();
+    else if (previous.offsetFromUtc == offsets.offset)
+        offsets.spanFrom = previous.atUtc.toSecsSinceEpoch();
+    else
+        offsets.spanFrom = unixSecond; // the instant is a transition itself
+    offsets.spanUntil =
+        next.atUtc.isValid() ? next.atUtc.toSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    return offsets.offset;
 }
 
 } // namespace
 
 double FromUnixTime(double unixSeconds) {
-    const auto instant =
-        QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::floor(unixSeconds)), QTimeZone::utc());
-    return unixSeconds + kEpochOffset + systemZone().offsetFromUtc(instant);
+    return unixSeconds + kEpochOffset + offsetFromUtcAt(static_cast<qint64>(std::floor(unixSeconds)));
 }
 
 double ToUnixTime(double totalSeconds) {
