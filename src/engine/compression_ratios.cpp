@@ -31,21 +31,36 @@ void Quorvane::LoadCompressionRatios() {
 }
 
 double Quorvane::GetEstimatedBackupSize(const framework::FolderItemPtr& file) {
+    return EstimatedBackupSize(file, [&] { return framework::Deref(file).AbsolutePath(); });
+}
+
+// The factor and the table's ratio are converted from their texts only when the texts change: the scan
+// asks for every file, and the files of a folder mostly share an extension.
+double Quorvane::EstimatedBackupSize(const framework::FolderItemPtr& file,
+                                     const std::function<QString()>& absolutePath) {
     try {
-        // Read for every file: the kept value serves until the system tells of a change of the file.
-        double factor =
-            framework::Val(ReadINI(INIFile, QStringLiteral("scan"), QStringLiteral("compressionfactor"),
-                                   QStringLiteral(".50"), SettingsReader::Freshness::ChangeNotification));
-        if (factor == 0)
-            factor = 0.5;
-        const QString path = framework::Deref(file).AbsolutePath();
+        // Read for every file: the kept value serves until the file changes.
+        const QString factorText =
+            ReadINI(INIFile, QStringLiteral("scan"), QStringLiteral("compressionfactor"),
+                    QStringLiteral(".50"), SettingsReader::Freshness::ChangeNotification);
+        EstimateTexts& kept = estimateTexts;
+        if (factorText != kept.factorText || kept.factorText.isNull()) {
+            kept.factorText = factorText;
+            kept.factor = framework::Val(factorText);
+        }
+        const double factor = kept.factor == 0 ? 0.5 : kept.factor;
+        const QString path = absolutePath();
         const int32_t pos = inStrRev(path, ".");
-        const QString key = framework::Uppercase(framework::Mid(path, pos + 1));
+        const QStringView tail = QStringView(path).mid(pos);
         const auto& table = framework::Deref(dictCompressionRatios);
+        if (tail != kept.tail || kept.tail.isNull() || kept.table != &table) {
+            const QString key = framework::Uppercase(framework::Mid(path, pos + 1));
+            kept.tail = tail.toString();
+            kept.table = &table;
+            kept.ratio = table.contains(key) ? std::optional(framework::Val(table.value(key))) : std::nullopt;
+        }
         const double length = double(file->Length());
-        if (table.contains(key))
-            return framework::Val(table.value(key)) * length;
-        return factor * length;
+        return kept.ratio.value_or(factor) * length;
     } catch (const framework::RuntimeException& error) {
         App::Get().GetErrorInfo(error, sErrordesc);
         App::WriteLog(sErrordesc + " in GetEstimatedBackupSize()");

@@ -123,7 +123,7 @@ void Quorvane::AddToFullBackup(const framework::FolderItemPtr& entry, const QStr
     const auto length = uint64_t(entry->Length());
     FBFiles += 1;
     FBBytes += double(length);
-    CompressedFBytes += GetEstimatedBackupSize(entry);
+    CompressedFBytes += EstimatedBackupSize(entry, [&] { return path; });
     auto& list = FileList::Instance().Control<framework::ListBox>(QStringLiteral("lstFiles"));
     list.AddRow(path);
     list.SetCell(list.LastIndex(), 1, SizeinKB(double(length)));
@@ -140,10 +140,15 @@ void Quorvane::AddToDailyBackup(const framework::FolderItemPtr& entry, const QSt
     list.SetCell(list.LastIndex(), 1, SizeinKB(double(length)));
     FileInfo(QString::number(length) + "     " + path, false);
     TotalBytes += double(length);
-    CompressedIBytes += GetEstimatedBackupSize(entry);
-    Control<framework::Label>(QStringLiteral("lblBytes")).SetText(ConvFileSize(TotalBytes));
+    CompressedIBytes += EstimatedBackupSize(entry, [&] { return path; });
+    // The texts are made only when the labels show them, ten times a second.
+    Control<framework::Label>(QStringLiteral("lblBytes")).SetTextBy([bytes = TotalBytes] {
+        return ConvFileSize(bytes);
+    });
     TotalFiles += 1;
-    Control<framework::Label>(QStringLiteral("lblFiles")).SetText(QString::number(TotalFiles));
+    Control<framework::Label>(QStringLiteral("lblFiles")).SetTextBy([files = TotalFiles] {
+        return QString::number(files);
+    });
     if (place == EntryPlace::Walk)
         HandOverEvents();
 }

@@ -166,8 +166,7 @@ bool Quorvane::FolderIncludes(const QString& path) {
     return Guarded(sErrordesc, "FolderIncludes", [&] {
         if (IncludeFolders.isEmpty())
             return true;
-        return FolderListMatches(IncludeFolders, path, true,
-                                 [this](const QString& t) { return StripNulls(t); });
+        return FolderListMatches(IncludeFolders, path, true, StripNulls);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "framework/window_font.h"
 
 #include <QApplication>
+#include <utility>
 
 namespace framework {
 
@@ -41,12 +42,25 @@ Label::Label(QWidget* parent) : QLabel(parent) {
 
 void Label::SetText(const QString& text) {
     text_ = text;
+    makeText_ = nullptr;
     if (frames_.Admit())
         showText();
 }
 
+void Label::SetTextBy(std::function<QString()> make) {
+    makeText_ = std::move(make);
+    if (frames_.Admit())
+        showText();
+}
+
+QString Label::Text() const {
+    if (makeText_)
+        text_ = std::exchange(makeText_, nullptr)();
+    return text_;
+}
+
 void Label::showText() {
-    setText(ShownLineBreaks(text_));
+    setText(ShownLineBreaks(Text()));
 }
 
 void Label::SetTextAlign(TextAlign align) {

@@ -2,6 +2,7 @@
 
 #include "framework/frame_clock.h"
 
+#include <functional>
 #include <QColor>
 #include <QLabel>
 #include <QString>
@@ -24,7 +25,10 @@ class Label : public QLabel {
     void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
 
     void SetText(const QString& text);
-    QString Text() const { return text_; }
+    // The text that make gives, made only once it is asked for or shown: of the texts that a scan sets for
+    // every file, only those shown are made.
+    void SetTextBy(std::function<QString()> make);
+    QString Text() const;
     // Shows its texts at most once in this time instead of once a frame; the latest text is still shown
     // within it.
     void SetShowInterval(std::chrono::nanoseconds interval) { frames_.SetFrame(interval); }
@@ -49,7 +53,8 @@ class Label : public QLabel {
     void applyFont();
     void showText();
 
-    QString text_;
+    mutable QString text_;
+    mutable std::function<QString()> makeText_; // the text still to be made, if any
     FrameClock frames_{[this] {
         if (frames_.Admit())
             showText();

@@ -60,6 +60,15 @@ class Quorvane : public framework::Window {
     QString finalpageURL;
     int32_t adInterval = 0;
     QString helplink;
+    // The texts that the last estimate converted, and what they gave.
+    struct EstimateTexts {
+        QString factorText;
+        double factor = 0;
+        const void* table = nullptr;
+        QString tail; // of the path, from its last "."
+        std::optional<double> ratio;
+    };
+    EstimateTexts estimateTexts;
     std::shared_ptr<QHash<QString, QString>> dictCompressionRatios;
     double CompressedFBytes = 0;
     double CompressedIBytes = 0;
@@ -123,6 +132,9 @@ class Quorvane : public framework::Window {
     bool IsitApp(const framework::FolderItemPtr& item);
     void LoadCompressionRatios();
     double GetEstimatedBackupSize(const framework::FolderItemPtr& file);
+    // The same, for a file whose absolute path the caller may already hold.
+    double EstimatedBackupSize(const framework::FolderItemPtr& file,
+                               const std::function<QString()>& absolutePath);
 
     static QString ConvFileSize(double bytes);
     static void FileInfo(const QString& line, bool full);
