@@ -1,5 +1,6 @@
 #include "app/guard.h"
 #include "framework/check_box.h"
+#include "framework/control_array_name.h"
 #include "framework/text.h"
 #include "options_editor/editor.h"
 
@@ -63,4 +64,12 @@ void Editor::VirtualIncludeSelections(const QStringList& names) {
             if (const SpecialFolderRow* row = RowOf(name); row && row->IncludeBox != NoBox)
                 chkVirtualInclude(row->IncludeBox).SetValue(true);
     });
+}
+
+CheckBox& Editor::chkVirtualExclude(int index) const {
+    return Control<CheckBox>(ControlArrayName("chkVirtualExclude", index));
+}
+
+CheckBox& Editor::chkVirtualInclude(int index) const {
+    return Control<CheckBox>(ControlArrayName("chkVirtualInclude", index));
 }
