@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
@@ -22,21 +21,6 @@ namespace {
 Application* current = nullptr;
 
 constexpr std::chrono::milliseconds InputPoll{1};
-
-QString& ApplicationFolderSetting() {
-    static QString folder;
-    return folder;
-}
-
-QString& ResourcesFolderSetting() {
-    static QString folder;
-    return folder;
-}
-
-QString AsFolder(const QString& path) {
-    const QString clean = QDir::cleanPath(path);
-    return clean.endsWith('/') ? clean : clean + "/";
-}
 
 } // namespace
 
@@ -148,33 +132,6 @@ const std::vector<Application::MenuEntry>& Application::MenuEntries() {
         {"Options", "Edit Options...", "OptionsEditOptions"},
     };
     return entries;
-}
-
-QString Application::ApplicationFolder() {
-    if (!ApplicationFolderSetting().isEmpty())
-        return ApplicationFolderSetting();
-    return ApplicationFolderOf(QCoreApplication::applicationDirPath());
-}
-
-void Application::SetApplicationFolder(const QString& folder) {
-    ApplicationFolderSetting() = AsFolder(folder);
-}
-
-QString Application::ResourcesFolder() {
-    if (!ResourcesFolderSetting().isEmpty())
-        return ResourcesFolderSetting();
-    return AsFolder(QCoreApplication::applicationDirPath() + "/../Resources");
-}
-
-void Application::SetResourcesFolder(const QString& folder) {
-    ResourcesFolderSetting() = AsFolder(folder);
-}
-
-QString Application::ApplicationFolderOf(const QString& executableFolder) {
-    const QString folder = QDir::cleanPath(executableFolder);
-    if (folder.endsWith("/Quorvane/bin"))
-        return AsFolder(folder + "/../..");
-    return AsFolder(folder);
 }
 
 } // namespace framework

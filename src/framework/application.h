@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/application_folders.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,8 +14,8 @@ namespace framework {
 
 // The program's application object. It works beside the QApplication that the program body creates (so a
 // test can make one under QTEST_MAIN) and is the base class of the program's App. The most recently
-// constructed object is the current one until it is destroyed.
-class Application : public QObject {
+// constructed object is the current one until it is destroyed. Its folders are those of ApplicationFolders.
+class Application : public QObject, public ApplicationFolders {
   public:
     // One entry of the menu bar that document windows carry.
     struct MenuEntry {
@@ -57,17 +59,6 @@ class Application : public QObject {
     // Runs the handler registered under the name; false when none is registered or it did not handle it.
     bool InvokeMenuCommand(const QString& name);
     static const std::vector<MenuEntry>& MenuEntries();
-
-    // The application folder (APPDIR), ending with "/": the executable lives in APPDIR/Quorvane/bin/, or,
-    // when it lies elsewhere, its own folder.
-    static QString ApplicationFolder();
-    static void SetApplicationFolder(const QString& folder);
-    // The folder of the bundle pictures, ending with "/": the parent of the executable's folder, then
-    // "Resources".
-    static QString ResourcesFolder();
-    static void SetResourcesFolder(const QString& folder);
-    // The application folder for an executable in the given folder.
-    static QString ApplicationFolderOf(const QString& executableFolder);
 
   protected:
     virtual void Event_Open() {}

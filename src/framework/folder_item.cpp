@@ -1,6 +1,6 @@
 #include "framework/folder_item.h"
 
-#include "framework/application.h"
+#include "framework/application_folders.h"
 #include "framework/change_epoch.h"
 #include "framework/date.h"
 #include "framework/errors.h"
@@ -75,7 +75,7 @@ QString resolvedPath(const QString& path) {
 FolderItemPtr GetFolderItem(const QString& path, bool resolveAlias) {
     if (path.startsWith('/'))
         return GetFolderItemAtPath(path, resolveAlias);
-    return GetFolderItemAtPath(Application::ApplicationFolder() + path, resolveAlias);
+    return GetFolderItemAtPath(ApplicationFolders::ApplicationFolder() + path, resolveAlias);
 }
 
 FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias) {
