@@ -1,7 +1,7 @@
 #include "app/guard.h"
-#include "framework/check_box.h"
-#include "framework/control_array_name.h"
-#include "framework/text.h"
+#include "framework/core/text.h"
+#include "framework/widgets/check_box.h"
+#include "framework/widgets/control_array_name.h"
 #include "options_editor/editor.h"
 
 #include <array>
