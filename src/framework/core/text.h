@@ -16,7 +16,7 @@ QString Right(const QString& source, int count);
 inline int Len(const QString& source) {
     return static_cast<int>(source.size());
 }
-// Letter case changes keep the escaped bytes of framework/names.h as they are.
+// Letter case changes keep the escaped bytes of framework/core/names.h as they are.
 QString Lowercase(const QString& source);
 QString Uppercase(const QString& source);
 // The pieces between the delimiters, empty ones included; the empty text has none.

@@ -14,7 +14,7 @@ class TextInputStream;
 using TextOutputStreamPtr = std::shared_ptr<TextOutputStream>;
 using TextInputStreamPtr = std::shared_ptr<TextInputStream>;
 
-// Text files are UTF-8; bytes that are not valid UTF-8 pass through unchanged (framework/names.h).
+// Text files are UTF-8; bytes that are not valid UTF-8 pass through unchanged (framework/core/names.h).
 // Every failure, a full disk included, is an IOException; a missing item is a NilObjectException.
 class TextOutputStream {
   public:

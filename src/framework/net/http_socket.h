@@ -17,7 +17,7 @@ namespace framework {
 // completely (all of Content-Length, when the server gives one). The body is written to a temporary file
 // beside the target and renamed over the target only on success, so a failed or partial transfer never
 // leaves a half file and never touches an existing target. Failures give false and set LastErrorCode():
-// a code of "framework/socket_error.h", or the HTTP status of an answer that was not 2xx.
+// a code of "framework/net/socket_error.h", or the HTTP status of an answer that was not 2xx.
 class HttpSocket : public QObject {
   public:
     explicit HttpSocket(QObject* parent = nullptr);

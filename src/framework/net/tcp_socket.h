@@ -17,7 +17,7 @@ namespace framework {
 // once everything written so far has left this machine: Qt's buffer is drained and the kernel's send queue
 // is empty, which means the peer has acknowledged every byte. A measured upload speed therefore measures the
 // network, not the local buffers. Failures arrive as the Error event with LastErrorCode() set to one of the
-// codes in "framework/socket_error.h"; all events come from the event loop.
+// codes in "framework/net/socket_error.h"; all events come from the event loop.
 //
 // The class is meant to be derived from: each event is raised by a public virtual Event_ operation, which a
 // subclass may override to handle the event itself.
