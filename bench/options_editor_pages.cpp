@@ -1,6 +1,6 @@
 // Opens the options window on one page over a sample settings file and keeps it on screen for a while, so
 // that a screenshot can be taken of each page. Usage: options_editor_pages PAGE [SECONDS]
-#include "framework/image_button.h"
+#include "framework/widgets/image_button.h"
 #include "options_editor/editor.h"
 #include "support/app_test_main.h"
 

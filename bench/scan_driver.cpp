@@ -2,9 +2,9 @@
 //   scan_driver make TREE [FILES]   makes the synthetic tree: FILES files (200,000 unless given), ten to a
 //                                   folder and a hundred folders to a top folder, and a few symlinks
 //   scan_driver scan TREE   scans it and prints seconds, rows, peak RSS and bytes per listed row
-#include "framework/date.h"
-#include "framework/folder_item.h"
-#include "framework/list_box.h"
+#include "framework/core/date.h"
+#include "framework/files/folder_item.h"
+#include "framework/widgets/list_box.h"
 #include "main_window/file_list.h"
 #include "main_window/file_list_incremental.h"
 #include "main_window/quorvane.h"

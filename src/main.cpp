@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "app/file_types.h"
-#include "framework/quit_signals.h"
+#include "framework/widgets/quit_signals.h"
 #include "main_window/quorvane.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 #include "app/bundle_pictures.h"
 #include "app/file_types.h"
 #include "app/guard.h"
-#include "framework/date.h"
-#include "framework/folder_item.h"
+#include "framework/core/date.h"
+#include "framework/files/folder_item.h"
 #include "support/app_test_main.h"
 
 #include <functional>

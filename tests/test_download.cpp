@@ -1,5 +1,5 @@
 #include "app/service_endpoints.h"
-#include "framework/http_socket.h"
+#include "framework/net/http_socket.h"
 #include "main_window/quorvane.h"
 #include "support/app_test_main.h"
 #include "support/closed_port.h"

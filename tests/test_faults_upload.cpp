@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "app/service_endpoints.h"
-#include "framework/label.h"
+#include "framework/widgets/label.h"
 #include "speed_test/speed_test.h"
 #include "support/app_test_main.h"
 #include "support/closed_port.h"

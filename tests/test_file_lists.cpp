@@ -1,4 +1,4 @@
-#include "framework/list_box.h"
+#include "framework/widgets/list_box.h"
 #include "main_window/file_list.h"
 #include "main_window/file_list_incremental.h"
 #include "support/app_test_main.h"

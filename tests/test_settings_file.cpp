@@ -1,6 +1,6 @@
 #include "app/settings_keys.h"
-#include "framework/folder_item.h"
-#include "framework/names.h"
+#include "framework/core/names.h"
+#include "framework/files/folder_item.h"
 #include "main_window/quorvane.h"
 #include "options_editor/editor.h"
 #include "support/app_test_main.h"

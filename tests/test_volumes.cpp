@@ -1,10 +1,10 @@
 #include "app/app.h"
 #include "app/volume_info.h"
-#include "framework/folder_item.h"
-#include "framework/mount_table.h"
-#include "framework/platform_functions.h"
-#include "framework/volume_parms.h"
-#include "framework/volumes.h"
+#include "framework/files/folder_item.h"
+#include "framework/files/mount_table.h"
+#include "framework/files/platform_functions.h"
+#include "framework/files/volume_parms.h"
+#include "framework/files/volumes.h"
 #include "support/app_test_main.h"
 
 #include <sys/sysmacros.h>

@@ -1,9 +1,9 @@
 #include "app/app.h"
 
-#include "framework/date.h"
-#include "framework/folder_item.h"
-#include "framework/text_stream.h"
-#include "framework/window.h"
+#include "framework/core/date.h"
+#include "framework/files/folder_item.h"
+#include "framework/files/text_stream.h"
+#include "framework/widgets/window.h"
 #include "options_editor/editor.h"
 
 App::App() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/application.h"
-#include "framework/errors.h"
+#include "framework/core/errors.h"
+#include "framework/widgets/application.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "app/bundle_pictures.h"
 
-#include "framework/application.h"
-#include "framework/folder_item.h"
+#include "framework/files/folder_item.h"
+#include "framework/widgets/application.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/picture.h"
+#include "framework/widgets/picture.h"
 
 // The bundle pictures, loaded from the bundle's resources folder on first use. A picture that failed to load
 // is tried again at the next call; one that loaded is kept.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/file_type.h"
+#include "framework/files/file_type.h"
 
 // The program's file types: one plain-text type, used by the option export's save dialog.
 struct FileTypes1 {

@@ -1,9 +1,9 @@
 #include "app/settings_reader.h"
 
-#include "framework/errors.h"
-#include "framework/names.h"
-#include "framework/text_stream.h"
-#include "framework/ticks.h"
+#include "framework/core/errors.h"
+#include "framework/core/names.h"
+#include "framework/core/ticks.h"
+#include "framework/files/text_stream.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/file_watch.h"
-#include "framework/folder_item.h"
+#include "framework/files/file_watch.h"
+#include "framework/files/folder_item.h"
 
 #include <cstdint>
 #include <memory>

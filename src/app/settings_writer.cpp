@@ -2,9 +2,9 @@
 
 #include "app/app.h"
 #include "app/settings_reader.h"
-#include "framework/errors.h"
-#include "framework/text.h"
-#include "framework/text_stream.h"
+#include "framework/core/errors.h"
+#include "framework/core/text.h"
+#include "framework/files/text_stream.h"
 
 namespace {
 

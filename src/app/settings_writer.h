@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/folder_item.h"
+#include "framework/files/folder_item.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 #include "app/guard.h"
 #include "app/volume_info.h"
 #include "app/volume_info_mac.h"
-#include "framework/folder_item.h"
+#include "framework/files/folder_item.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/volume_info.h"
 
-#include "framework/errors.h"
-#include "framework/platform_functions.h"
+#include "framework/core/errors.h"
+#include "framework/files/platform_functions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/folder_item.h"
-#include "framework/volume_parms.h"
+#include "framework/files/folder_item.h"
+#include "framework/files/volume_parms.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "app/volume_info_mac.h"
 
 #include "app/volume_info.h"
-#include "framework/volume_parms.h"
+#include "framework/files/volume_parms.h"
 
 int32_t VolumeInfoMac::VolumeInfo(const framework::FolderItemPtr& item, bool& isDiskImage) {
     if (!item)

@@ -1,7 +1,7 @@
 #include "app/guard.h"
-#include "framework/folder_item.h"
-#include "framework/numbers.h"
-#include "framework/text.h"
+#include "framework/core/numbers.h"
+#include "framework/core/text.h"
+#include "framework/files/folder_item.h"
 #include "main_window/quorvane.h"
 
 #include <array>

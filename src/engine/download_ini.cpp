@@ -1,8 +1,8 @@
 #include "app/app.h"
 #include "app/guard.h"
 #include "app/service_endpoints.h"
-#include "framework/folder_item.h"
-#include "framework/http_socket.h"
+#include "framework/files/folder_item.h"
+#include "framework/net/http_socket.h"
 #include "main_window/quorvane.h"
 
 // The socket stores the body beside the target and renames it into place only when the whole answer has

@@ -1,8 +1,8 @@
 #include "app/guard.h"
-#include "framework/date.h"
-#include "framework/folder_item.h"
-#include "framework/item_info.h"
-#include "framework/text.h"
+#include "framework/core/date.h"
+#include "framework/core/text.h"
+#include "framework/files/folder_item.h"
+#include "framework/files/item_info.h"
 #include "main_window/quorvane.h"
 
 bool Quorvane::SelectFile(const std::optional<framework::Date>& date) {

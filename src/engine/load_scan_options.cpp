@@ -1,9 +1,9 @@
 #include "app/app.h"
 #include "app/guard.h"
 #include "app/settings_keys.h"
-#include "framework/folder_item.h"
-#include "framework/numbers.h"
-#include "framework/seams.h"
+#include "framework/core/numbers.h"
+#include "framework/files/folder_item.h"
+#include "framework/widgets/seams.h"
 #include "main_window/quorvane.h"
 
 namespace {

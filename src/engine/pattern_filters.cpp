@@ -1,5 +1,5 @@
 #include "app/guard.h"
-#include "framework/text.h"
+#include "framework/core/text.h"
 #include "main_window/quorvane.h"
 
 using framework::InStr;

@@ -1,4 +1,4 @@
-#include "framework/line_log.h"
+#include "framework/files/line_log.h"
 #include "main_window/quorvane.h"
 
 namespace {

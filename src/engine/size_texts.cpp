@@ -1,6 +1,6 @@
 #include "app/guard.h"
-#include "framework/label.h"
-#include "framework/numbers.h"
+#include "framework/core/numbers.h"
+#include "framework/widgets/label.h"
 #include "main_window/quorvane.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "app/guard.h"
-#include "framework/folder_item.h"
-#include "framework/standard_folders.h"
-#include "framework/text.h"
+#include "framework/core/text.h"
+#include "framework/files/folder_item.h"
+#include "framework/files/standard_folders.h"
 #include "main_window/quorvane.h"
 
 #include <array>

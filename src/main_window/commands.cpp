@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "framework/label.h"
+#include "framework/widgets/label.h"
 #include "main_window/quorvane.h"
 #include "options_editor/editor.h"
 

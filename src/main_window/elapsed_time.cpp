@@ -1,7 +1,7 @@
 #include "app/guard.h"
-#include "framework/label.h"
-#include "framework/numbers.h"
-#include "framework/ticks.h"
+#include "framework/core/numbers.h"
+#include "framework/core/ticks.h"
+#include "framework/widgets/label.h"
 #include "main_window/quorvane.h"
 
 namespace {

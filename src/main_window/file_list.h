@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/window.h"
+#include "framework/widgets/window.h"
 
 #include <cstdint>
 

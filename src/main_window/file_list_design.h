@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/list_box.h"
-#include "framework/window.h"
+#include "framework/widgets/list_box.h"
+#include "framework/widgets/window.h"
 
 #include <QString>
 

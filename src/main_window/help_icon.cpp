@@ -1,5 +1,5 @@
-#include "framework/canvas.h"
-#include "framework/seams.h"
+#include "framework/widgets/canvas.h"
+#include "framework/widgets/seams.h"
 #include "main_window/quorvane.h"
 
 bool Quorvane::Canvas2_MouseDown(int32_t, int32_t) {

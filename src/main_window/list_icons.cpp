@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "framework/canvas.h"
+#include "framework/widgets/canvas.h"
 #include "main_window/file_list.h"
 #include "main_window/file_list_incremental.h"
 #include "main_window/quorvane.h"

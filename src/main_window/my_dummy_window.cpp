@@ -1,8 +1,8 @@
 #include "main_window/my_dummy_window.h"
 
 #include "app/app.h"
-#include "framework/seams.h"
-#include "framework/web_view.h"
+#include "framework/widgets/seams.h"
+#include "framework/widgets/web_view.h"
 
 #include <QUrl>
 

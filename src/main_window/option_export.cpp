@@ -1,10 +1,10 @@
 #include "app/file_types.h"
 #include "app/guard.h"
-#include "framework/cursor.h"
-#include "framework/folder_item.h"
-#include "framework/push_button.h"
-#include "framework/seams.h"
-#include "framework/text_stream.h"
+#include "framework/files/folder_item.h"
+#include "framework/files/text_stream.h"
+#include "framework/widgets/cursor.h"
+#include "framework/widgets/push_button.h"
+#include "framework/widgets/seams.h"
 #include "main_window/quorvane.h"
 
 #include <array>

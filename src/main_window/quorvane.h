@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/settings_reader.h"
-#include "framework/read_ahead_scope.h"
-#include "framework/window.h"
+#include "framework/files/read_ahead_scope.h"
+#include "framework/widgets/window.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "app/app.h"
-#include "framework/canvas.h"
-#include "framework/label.h"
-#include "framework/progress_wheel.h"
-#include "framework/timer.h"
-#include "framework/web_view.h"
+#include "framework/core/timer.h"
+#include "framework/widgets/canvas.h"
+#include "framework/widgets/label.h"
+#include "framework/widgets/progress_wheel.h"
+#include "framework/widgets/web_view.h"
 #include "main_window/quorvane.h"
 
 using framework::Label;

@@ -1,7 +1,7 @@
 #include "app/app.h"
 #include "app/guard.h"
-#include "framework/timer.h"
-#include "framework/web_view.h"
+#include "framework/core/timer.h"
+#include "framework/widgets/web_view.h"
 #include "main_window/my_dummy_window.h"
 #include "main_window/quorvane.h"
 

@@ -1,8 +1,5 @@
 #include "options_editor/editor.h"
 
-#include "framework/check_box.h"
-#include "framework/control_array_name.h"
-
 Editor::Editor() = default;
 
 Editor& Editor::Instance() {
@@ -26,12 +23,4 @@ void Editor::Layout() {
 void Editor::CreateControls() {
     CreateControls0();
     CreateControls1();
-}
-
-framework::CheckBox& Editor::chkVirtualExclude(int index) const {
-    return Control<framework::CheckBox>(framework::ControlArrayName("chkVirtualExclude", index));
-}
-
-framework::CheckBox& Editor::chkVirtualInclude(int index) const {
-    return Control<framework::CheckBox>(framework::ControlArrayName("chkVirtualInclude", index));
 }

@@ -1,10 +1,10 @@
-#include "framework/check_box.h"
-#include "framework/control_array_name.h"
-#include "framework/edit_field.h"
-#include "framework/group_box.h"
-#include "framework/label.h"
-#include "framework/list_box.h"
-#include "framework/push_button.h"
+#include "framework/widgets/check_box.h"
+#include "framework/widgets/control_array_name.h"
+#include "framework/widgets/edit_field.h"
+#include "framework/widgets/group_box.h"
+#include "framework/widgets/label.h"
+#include "framework/widgets/list_box.h"
+#include "framework/widgets/push_button.h"
 #include "options_editor/editor_design.h"
 
 #include <array>

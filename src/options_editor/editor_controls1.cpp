@@ -1,11 +1,11 @@
 #include "app/bundle_pictures.h"
-#include "framework/check_box.h"
-#include "framework/control_array_name.h"
-#include "framework/date_control.h"
-#include "framework/image_button.h"
-#include "framework/label.h"
-#include "framework/push_button.h"
-#include "framework/separator.h"
+#include "framework/widgets/check_box.h"
+#include "framework/widgets/control_array_name.h"
+#include "framework/widgets/date_control.h"
+#include "framework/widgets/image_button.h"
+#include "framework/widgets/label.h"
+#include "framework/widgets/push_button.h"
+#include "framework/widgets/separator.h"
 #include "options_editor/editor_design.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/page_panel.h"
+#include "framework/widgets/page_panel.h"
 #include "options_editor/editor.h"
 
 // What the two control-creating routines share: a control of a page goes onto that page of PagePanel1 right

@@ -1,11 +1,11 @@
 #include "app/guard.h"
-#include "framework/check_box.h"
-#include "framework/edit_field.h"
-#include "framework/folder_item.h"
-#include "framework/image_button.h"
-#include "framework/list_box.h"
-#include "framework/page_panel.h"
-#include "framework/seams.h"
+#include "framework/files/folder_item.h"
+#include "framework/widgets/check_box.h"
+#include "framework/widgets/edit_field.h"
+#include "framework/widgets/image_button.h"
+#include "framework/widgets/list_box.h"
+#include "framework/widgets/page_panel.h"
+#include "framework/widgets/seams.h"
 #include "options_editor/editor.h"
 
 using namespace framework;

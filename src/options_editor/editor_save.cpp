@@ -1,10 +1,10 @@
 #include "app/guard.h"
-#include "framework/check_box.h"
-#include "framework/date_control.h"
-#include "framework/edit_field.h"
-#include "framework/list_box.h"
-#include "framework/seams.h"
-#include "framework/text.h"
+#include "framework/core/text.h"
+#include "framework/widgets/check_box.h"
+#include "framework/widgets/date_control.h"
+#include "framework/widgets/edit_field.h"
+#include "framework/widgets/list_box.h"
+#include "framework/widgets/seams.h"
 #include "options_editor/editor.h"
 
 using namespace framework;

@@ -1,6 +1,7 @@
 #include "app/guard.h"
-#include "framework/check_box.h"
-#include "framework/text.h"
+#include "framework/core/text.h"
+#include "framework/widgets/check_box.h"
+#include "framework/widgets/control_array_name.h"
 #include "options_editor/editor.h"
 
 #include <array>
@@ -63,4 +64,12 @@ void Editor::VirtualIncludeSelections(const QStringList& names) {
             if (const SpecialFolderRow* row = RowOf(name); row && row->IncludeBox != NoBox)
                 chkVirtualInclude(row->IncludeBox).SetValue(true);
     });
+}
+
+CheckBox& Editor::chkVirtualExclude(int index) const {
+    return Control<CheckBox>(ControlArrayName("chkVirtualExclude", index));
+}
+
+CheckBox& Editor::chkVirtualInclude(int index) const {
+    return Control<CheckBox>(ControlArrayName("chkVirtualInclude", index));
 }

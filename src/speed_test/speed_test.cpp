@@ -1,9 +1,9 @@
 #include "speed_test/speed_test.h"
 
-#include "framework/label.h"
-#include "framework/progress_wheel.h"
-#include "framework/thread.h"
-#include "framework/timer.h"
+#include "framework/core/thread.h"
+#include "framework/core/timer.h"
+#include "framework/widgets/label.h"
+#include "framework/widgets/progress_wheel.h"
 #include "speed_test/sub_socket.h"
 
 #include <QColor>

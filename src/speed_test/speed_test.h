@@ -1,9 +1,9 @@
 #pragma once
 
-#include "framework/binary_stream.h"
-#include "framework/folder_item.h"
-#include "framework/task.h"
-#include "framework/window.h"
+#include "framework/core/task.h"
+#include "framework/files/binary_stream.h"
+#include "framework/files/folder_item.h"
+#include "framework/widgets/window.h"
 
 #include <cstdint>
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "speed_test/speed_text.h"
 
-#include "framework/numbers.h"
+#include "framework/core/numbers.h"
 
 namespace {
 

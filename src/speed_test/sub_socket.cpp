@@ -1,7 +1,7 @@
 #include "speed_test/sub_socket.h"
 
-#include "framework/date.h"
-#include "framework/ticks.h"
+#include "framework/core/date.h"
+#include "framework/core/ticks.h"
 
 namespace {
 

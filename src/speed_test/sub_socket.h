@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/tcp_socket.h"
+#include "framework/net/tcp_socket.h"
 
 #include <cstdint>
 #include <functional>

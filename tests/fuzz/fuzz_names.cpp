@@ -1,4 +1,4 @@
-#include "framework/names.h"
+#include "framework/core/names.h"
 #include "fuzz_application.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "app/app.h"
 #include "app/settings_reader.h"
 #include "app/settings_writer.h"
-#include "framework/folder_item.h"
-#include "framework/text.h"
-#include "framework/text_stream.h"
+#include "framework/core/text.h"
+#include "framework/files/folder_item.h"
+#include "framework/files/text_stream.h"
 #include "fuzz_application.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "support/app_test_main.h"
 
-#include "framework/window.h"
+#include "framework/widgets/window.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "support/recording_seams.h"
 
-#include "framework/application.h"
+#include "framework/widgets/application.h"
 
 namespace {
 

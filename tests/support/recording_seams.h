@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/seams.h"
+#include "framework/widgets/seams.h"
 
 #include <deque>
 #include <optional>

@@ -2,12 +2,12 @@
 
 #include "app/app.h"
 
-#include "framework/folder_item.h"
-#include "framework/label.h"
-#include "framework/list_box.h"
-#include "framework/names.h"
-#include "framework/progress_wheel.h"
-#include "framework/timer.h"
+#include "framework/core/names.h"
+#include "framework/core/timer.h"
+#include "framework/files/folder_item.h"
+#include "framework/widgets/label.h"
+#include "framework/widgets/list_box.h"
+#include "framework/widgets/progress_wheel.h"
 #include "main_window/file_list.h"
 #include "main_window/file_list_incremental.h"
 

@@ -1,9 +1,0 @@
-#include "framework/control_array_name.h"
-
-namespace framework {
-
-QString ControlArrayName(const QString& name, int index) {
-    return QStringLiteral("%1(%2)").arg(name).arg(index);
-}
-
-} // namespace framework

@@ -1,0 +1,75 @@
+#include "framework/files/ahead_listing.h"
+
+#include "framework/core/names.h"
+#include "framework/core/ticks.h"
+#include "framework/files/file_status.h"
+#include "framework/files/mount_changes.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace framework {
+
+namespace {
+
+// Statuses read between two looks at whether the read was given up.
+constexpr size_t kStep = 64;
+
+// Closes the folder however the read ends.
+struct OpenFolder {
+    int fd;
+    explicit OpenFolder(const QByteArray& path)
+        : fd(open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+} // namespace
+
+AheadListingPtr ReadAheadListing(const QByteArray& nativePath, const QString& folderPath, size_t atMost,
+                                 const std::atomic<bool>& abandoned) {
+    const OpenFolder folder(nativePath);
+    if (folder.fd < 0)
+        return nullptr;
+    const StatusRead self = ReadStatus(folder.fd, "", AT_EMPTY_PATH);
+    auto listing = std::make_shared<AheadListing>();
+    FolderNames& names = listing->names;
+    if (!self.status.exists || ReadFolderNames(folder.fd, names, atMost) != 0)
+        return nullptr;
+    listing->complete = names.names.size() < atMost;
+    listing->mounts = MountChanges::Current();
+    listing->readAt = CoarseNanoseconds();
+
+    // Looking entries up in inode order saves seeks on a disk whose inode table is not in the cache.
+    names.SortByInode();
+    std::vector<std::pair<const FolderNames::Name*, StatusRead>> found;
+    found.reserve(names.names.size());
+    for (size_t i = 0; i < names.names.size(); ++i) {
+        if (i % kStep == 0 && abandoned.load(std::memory_order_relaxed))
+            return nullptr;
+        const FolderNames::Name& name = names.names[i];
+        StatusRead entry = ReadStatus(folder.fd, names.CString(name), AT_SYMLINK_NOFOLLOW);
+        if (entry.status.exists) // else the walk finds out for itself what became of it
+            found.emplace_back(&name, entry);
+    }
+    std::sort(found.begin(), found.end(),
+              [&](const auto& a, const auto& b) { return names.Text(*a.first) < names.Text(*b.first); });
+    listing->entries.reserve(found.size());
+    for (const auto& [name, entry] : found) {
+        const std::string_view text = names.Text(*name);
+        listing->entries.push_back(
+            {text,
+             FolderItem(folderPath, DecodeName(QByteArray::fromRawData(text.data(), qsizetype(text.size()))),
+                        entry.status, listing->readAt, nullptr),
+             IsOtherFileSystem(entry, self.status)});
+    }
+    return listing;
+}
+
+} // namespace framework

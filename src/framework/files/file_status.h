@@ -1,0 +1,39 @@
+#pragma once
+
+#include "framework/files/folder_item.h"
+
+#include <cstdint>
+
+namespace framework {
+
+// One status read of an item, as the file items and folder listings take it.
+struct StatusRead {
+    FolderItem::Status status;
+    // Whether the item is the root of a mounted file system, where the system can tell.
+    bool mountRoot = false;
+    bool mountRootKnown = false;
+    int error = 0;
+};
+
+// The status of path, relative to the folder open as folderFd (AT_FDCWD for an absolute path); flags as for
+// statx (AT_SYMLINK_NOFOLLOW, AT_EMPTY_PATH). Automounts are never triggered.
+StatusRead ReadStatus(int folderFd, const char* path, int flags);
+
+// Whether an entry read in a folder of that status is a mount point of another file system, which is not an
+// entry of the folder around it.
+bool IsOtherFileSystem(const StatusRead& entry, const FolderItem::Status& folder);
+
+// What tells a folder from every other one, also from one made later in the same inode: the device and
+// inode, with the birth time or else the inode generation where the file system keeps one (each 0 where
+// it does not). Path and flags as for ReadStatus.
+FolderItem::Identity ReadIdentity(int folderFd, const char* path, int flags, int& error);
+
+// Whether a folder's names may have changed between the two status reads: another inode, size or
+// modification time.
+bool SameFolder(const FolderItem::Status& a, const FolderItem::Status& b);
+
+// How old a status read of an entry may be when a caller uses it; older ones are read again. Callers are
+// promised 100 ms; ages are taken on the coarse clock, whose tick is kept as slack.
+constexpr int64_t kStatusMaxAgeNanoseconds = 90'000'000;
+
+} // namespace framework

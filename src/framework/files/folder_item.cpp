@@ -1,0 +1,360 @@
+#include "framework/files/folder_item.h"
+
+#include "framework/core/date.h"
+#include "framework/core/errors.h"
+#include "framework/core/names.h"
+#include "framework/core/ticks.h"
+#include "framework/files/application_folders.h"
+#include "framework/files/change_epoch.h"
+#include "framework/files/file_status.h"
+#include "framework/files/folder_anchor.h"
+#include "framework/files/folder_listing.h"
+#include "framework/files/read_ahead.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <QStringBuilder>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
+
+namespace framework {
+
+namespace {
+
+// The directory entry handed out last, so that the walk's look-up of it by path, which follows at once,
+// needs no status read of its own.
+struct RecentFolderEntry {
+    QString path;
+    FolderItem::Status status;
+    int64_t readAt = 0;
+    uint64_t epoch = 0;
+    FolderAnchorPtr anchor;
+};
+
+RecentFolderEntry& recentFolderEntry() {
+    static RecentFolderEntry entry;
+    return entry;
+}
+
+IOException failure(const char* what, const QString& path, int error) {
+    return IOException(
+        QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(strerror(error))),
+        error);
+}
+
+QString withSeparator(const QString& path) {
+    return path.endsWith('/') ? path : path + '/';
+}
+
+std::pair<QString, QString> splitPath(QString path) {
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    if (path == QLatin1String("/"))
+        return {QString(), path};
+    const qsizetype slash = path.lastIndexOf('/');
+    return {path.left(slash + 1), path.mid(slash + 1)};
+}
+
+QString resolvedPath(const QString& path) {
+    const QByteArray native = EncodeName(path);
+    struct stat info {};
+    if (lstat(native.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char* target = realpath(native.constData(), nullptr);
+    if (!target)
+        return path;
+    QString result = DecodeName(QByteArray(target));
+    free(target);
+    return result;
+}
+
+} // namespace
+
+FolderItemPtr GetFolderItem(const QString& path, bool resolveAlias) {
+    if (path.startsWith('/'))
+        return GetFolderItemAtPath(path, resolveAlias);
+    return GetFolderItemAtPath(ApplicationFolders::ApplicationFolder() + path, resolveAlias);
+}
+
+FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias) {
+    if (!absolutePath.startsWith('/'))
+        return std::make_shared<FolderItem>(QString(), absolutePath, resolveAlias);
+    auto [folder, name] = splitPath(absolutePath);
+    const RecentFolderEntry& recent = recentFolderEntry();
+    if (recent.path.size() == folder.size() + name.size() && recent.path.startsWith(folder) &&
+        recent.path.endsWith(name)) {
+        // A folder, not a link: resolving it changes nothing. It is reached as the entry is.
+        auto item = std::make_shared<FolderItem>(std::move(folder), std::move(name), resolveAlias);
+        item->anchor_ = recent.anchor;
+        if (recent.epoch == ChangeEpoch::Current()) {
+            item->primed_ = true;
+            item->status_ = recent.status;
+            item->statusReadAt_ = recent.readAt;
+            item->primedEpoch_ = recent.epoch;
+        }
+        return item;
+    }
+    if (resolveAlias)
+        std::tie(folder, name) = splitPath(resolvedPath(folder + name));
+    return std::make_shared<FolderItem>(std::move(folder), std::move(name), resolveAlias);
+}
+
+FolderItem::FolderItem(QString folder, QString name, bool resolveAlias)
+    : folder_(std::move(folder)), name_(std::move(name)), resolveAlias_(resolveAlias) {}
+
+FolderItem::FolderItem(QString folder, QString name, const Status& entryStatus, int64_t readAt,
+                       FolderAnchorPtr anchor)
+    : folder_(std::move(folder)), name_(std::move(name)), resolveAlias_(false), entry_(true),
+      status_(entryStatus), statusReadAt_(readAt), anchor_(std::move(anchor)) {}
+
+FolderItemPtr FolderItem::VolumeRoot(const QString& mountPoint, const QString& volumeName) {
+    auto item = GetFolderItemAtPath(mountPoint, false);
+    item->volumeName_ = volumeName;
+    return item;
+}
+
+// Built in one allocation of the exact size: a walk keeps the absolute paths of the files it lists.
+QString FolderItem::path() const {
+    return folder_ % name_;
+}
+
+bool FolderItem::HasPath(const QString& path) const {
+    return path.size() == folder_.size() + name_.size() && path.startsWith(folder_) && path.endsWith(name_);
+}
+
+QByteArray FolderItem::NativePath() const {
+    return EncodeName(path());
+}
+
+bool FolderItem::primedStatusFresh() const {
+    return primed_ && primedEpoch_ == ChangeEpoch::Current() &&
+           CoarseNanoseconds() - statusReadAt_ <= kStatusMaxAgeNanoseconds;
+}
+
+// An entry whose read has grown old is read again; one that cannot be read again has no status: it is gone
+// or can no longer be reached, as a look at it by path would find.
+const FolderItem::Status& FolderItem::status() const {
+    if (entry_) {
+        const int64_t now = CoarseNanoseconds();
+        if (now - statusReadAt_ > kStatusMaxAgeNanoseconds) {
+            int error = 0;
+            status_ = readStatus(AT_SYMLINK_NOFOLLOW, error);
+            statusReadAt_ = now;
+        }
+        return status_;
+    }
+    if (primedStatusFresh())
+        return status_;
+    primed_ = false;
+    int error = 0;
+    status_ = currentStatus(error);
+    return status_;
+}
+
+FolderItem::Status FolderItem::currentStatus(int& error) const {
+    if (primedStatusFresh())
+        return status_;
+    if (!folder_.startsWith('/') && !(folder_.isEmpty() && name_ == QLatin1String("/"))) {
+        error = ENOENT;
+        return {};
+    }
+    return readStatus(resolveAlias_ ? 0 : AT_SYMLINK_NOFOLLOW, error);
+}
+
+FolderItem::Status FolderItem::readStatus(int flags, int& error) const {
+    const QByteArray native = NativePath();
+    const int from = FolderAnchor::Descriptor(anchor_);
+    if (from == -1) {
+        error = errno;
+        return {};
+    }
+    const StatusRead read = ReadStatus(from, FolderAnchor::Relative(anchor_, native), flags);
+    error = read.error;
+    return read.status;
+}
+
+FolderItem::Identity FolderItem::CurrentIdentity() const {
+    if (!path().startsWith('/'))
+        return {};
+    const QByteArray native = NativePath();
+    const int from = FolderAnchor::Descriptor(anchor_);
+    if (from == -1)
+        return {};
+    int error = 0;
+    return ReadIdentity(from, FolderAnchor::Relative(anchor_, native),
+                        resolveAlias_ ? 0 : AT_SYMLINK_NOFOLLOW, error);
+}
+
+bool FolderItem::Exists() const {
+    return status().exists;
+}
+
+bool FolderItem::Directory() const {
+    return S_ISDIR(status().mode);
+}
+
+bool FolderItem::Alias() const {
+    return S_ISLNK(status().mode);
+}
+
+QString FolderItem::AbsolutePath() const {
+    if (!Directory() || (folder_.isEmpty() && name_ == QLatin1String("/")))
+        return path();
+    return folder_ % name_ % QLatin1Char('/');
+}
+
+QString FolderItem::Name() const {
+    return volumeName_.isEmpty() ? name_ : volumeName_;
+}
+
+int64_t FolderItem::Length() const {
+    const Status& current = status();
+    return S_ISDIR(current.mode) ? 0 : current.size;
+}
+
+double FolderItem::ModificationDate() const {
+    const Status& current = status();
+    if (!current.exists)
+        throw failure("No modification date for", path(), ENOENT);
+    return FromUnixTime(double(current.modifiedSeconds) + current.modifiedNanoseconds / 1e9);
+}
+
+bool FolderItem::Locked() const {
+    const Status& current = status();
+    return current.exists && ((current.mode & 0222) == 0 || current.immutable);
+}
+
+bool FolderItem::Visible() const {
+    return !name_.startsWith('.');
+}
+
+uint64_t FolderItem::VolumeReference() const {
+    return status().device;
+}
+
+uint64_t FolderItem::Inode() const {
+    return status().inode;
+}
+
+FolderItem::Status FolderItem::CurrentStatus() const {
+    return status();
+}
+
+FolderItemPtr FolderItem::Child(const QString& name, bool resolveAlias) const {
+    return GetFolderItemAtPath(withSeparator(path()) + name, resolveAlias);
+}
+
+FolderItemPtr FolderItem::Parent() const {
+    if (folder_.isEmpty())
+        return nullptr;
+    return GetFolderItemAtPath(folder_, true);
+}
+
+FolderItemPtr FolderItem::TrueItem() const {
+    return GetFolderItemAtPath(path(), true);
+}
+
+// Walks read the count before every entry; a listing checked a moment ago, with no event delivered and no
+// change made by this program since, is taken as it is.
+int FolderItem::Count() {
+    if (listing_ && listing_->checked.Fresh())
+        return int(listing_->entries.size());
+    requireAbsolute("Cannot read the entries of");
+    int error = 0;
+    const Status now = currentStatus(error);
+    if (!now.exists)
+        throw failure("Cannot read the entries of", path(), error);
+    if (!S_ISDIR(now.mode))
+        return 0;
+    if (!listing_ || !SameFolder(listing_->folder, now))
+        listing_ = readListing(!listing_);
+    listing_->checked.Renew();
+    return int(listing_->entries.size());
+}
+
+// The folder is always read here; the first read takes what was read ahead of it, and when nothing (or only
+// part of it) was, what lies below it is read ahead.
+std::shared_ptr<FolderListing> FolderItem::readListing(bool first) const {
+    const QString folderPath = withSeparator(path());
+    const AheadListingPtr ahead = first ? ReadAhead::Shared().Take(folderPath) : nullptr;
+    FolderListingPtr listing = ReadFolderListing(anchor_, NativePath(), folderPath, ahead.get());
+    if (first && (!listing->tookAhead || !ahead->complete))
+        ReadAhead::Shared().Follow(folderPath, *listing);
+    return listing;
+}
+
+FolderItemPtr FolderItem::Item(int index) {
+    if (!listing_)
+        Count();
+    if (!listing_ || index < 1 || size_t(index) > listing_->entries.size())
+        throw OutOfBoundsException(QStringLiteral("No entry %1 in %2").arg(index).arg(path()));
+    FolderItem& entry = listing_->entries[size_t(index) - 1];
+    const Status& status = entry.status();
+    if (S_ISDIR(status.mode))
+        recentFolderEntry() = {entry.path(), status, entry.statusReadAt_, ChangeEpoch::Current(),
+                               entry.anchor_};
+    return FolderItemPtr(listing_, &entry);
+}
+
+// Only an absolute path names an item; any other would be taken relative to the working folder.
+void FolderItem::requireAbsolute(const char* what) const {
+    if (!path().startsWith('/'))
+        throw failure(what, path(), ENOENT);
+}
+
+void FolderItem::becomeLive() {
+    ChangeEpoch::Advance();
+    entry_ = false;
+    listing_.reset();
+}
+
+void FolderItem::Delete() {
+    requireAbsolute("Cannot delete");
+    const QByteArray native = NativePath();
+    const int from = FolderAnchor::Descriptor(anchor_);
+    if (from == -1 ||
+        unlinkat(from, FolderAnchor::Relative(anchor_, native), Directory() ? AT_REMOVEDIR : 0) != 0)
+        throw failure("Cannot delete", path(), errno);
+    becomeLive();
+}
+
+void FolderItem::moveToPath(const QString& folder, const QString& name) {
+    if (folder_.isEmpty() || name.isEmpty())
+        throw failure("Cannot move", path(), EINVAL);
+    const QByteArray native = NativePath();
+    const int from = FolderAnchor::Descriptor(anchor_);
+    if (from == -1 || renameat(from, FolderAnchor::Relative(anchor_, native), AT_FDCWD,
+                               EncodeName(folder + name).constData()) != 0)
+        throw failure("Cannot move", path(), errno);
+    folder_ = folder;
+    name_ = name;
+    anchor_.reset();
+    becomeLive();
+}
+
+void FolderItem::Rename(const QString& newName) {
+    moveToPath(folder_, newName);
+}
+
+void FolderItem::MoveTo(const FolderItemPtr& destination) {
+    const FolderItem& target = Deref(destination);
+    if (target.Directory()) {
+        moveToPath(withSeparator(target.path()), name_);
+        return;
+    }
+    const auto [folder, name] = splitPath(target.path());
+    moveToPath(folder, name);
+}
+
+void FolderItem::CreateAsFolder() {
+    requireAbsolute("Cannot create the folder");
+    const QByteArray native = NativePath();
+    const int from = FolderAnchor::Descriptor(anchor_);
+    if (from == -1 || mkdirat(from, FolderAnchor::Relative(anchor_, native), 0777) != 0)
+        throw failure("Cannot create the folder", path(), errno);
+    becomeLive();
+}
+
+} // namespace framework

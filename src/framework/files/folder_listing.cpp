@@ -1,0 +1,134 @@
+#include "framework/files/folder_listing.h"
+
+#include "framework/core/errors.h"
+#include "framework/core/names.h"
+#include "framework/core/ticks.h"
+#include "framework/files/file_status.h"
+#include "framework/files/folder_names.h"
+#include "framework/files/mount_changes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace framework {
+
+namespace {
+
+IOException failure(const QString& path, int error) {
+    return IOException(QStringLiteral("Cannot read the entries of %1: %2")
+                           .arg(path, QString::fromLocal8Bit(strerror(error))),
+                       error);
+}
+
+// The folder's descriptor, closed before the listing is returned, so that a deep walk holds no folder open.
+struct OpenFolder {
+    int fd;
+    int error;
+    OpenFolder(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder) {
+        const int from = FolderAnchor::Descriptor(anchor);
+        fd = from == -1 ? -1
+                        : openat(from, FolderAnchor::Relative(anchor, nativeFolder),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        error = fd < 0 ? errno : 0;
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+// Whether a status is of the kind of item that the folder says the name is; a folder that does not say
+// leaves the inode alone to tell.
+bool sameKind(const FolderItem::Status& status, unsigned char type) {
+    return type == DT_UNKNOWN || IFTODT(status.mode) == type;
+}
+
+// An entry read ahead serves for a name when it is of the item the folder names now (its inode and kind: a
+// freed inode is handed out again at once), recent, and read with the same mount points in place.
+bool usable(const AheadListing::Entry& entry, const FolderNames::Name& name) {
+    const FolderItem::Status& status = entry.item.ListedStatus();
+    return status.inode == name.inode && sameKind(status, name.type);
+}
+
+// For each of the folder's names (in name order), the entry read ahead that serves for it, if any.
+std::vector<AheadListing::Entry*> matchAhead(const FolderNames& names, AheadListing* ahead, int64_t now) {
+    std::vector<AheadListing::Entry*> matched(names.names.size(), nullptr);
+    if (!ahead || ahead->mounts != MountChanges::Current() || now - ahead->readAt > kStatusMaxAgeNanoseconds)
+        return matched;
+    auto next = ahead->entries.begin();
+    for (size_t i = 0; i < names.names.size(); ++i) {
+        const std::string_view name = names.Text(names.names[i]);
+        while (next != ahead->entries.end() && next->name < name)
+            ++next;
+        if (next != ahead->entries.end() && next->name == name && usable(*next, names.names[i]))
+            matched[i] = &*next;
+    }
+    return matched;
+}
+
+} // namespace
+
+FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
+                                   const QString& folderPath, AheadListing* ahead) {
+    auto listing = std::make_shared<FolderListing>();
+    listing->readAt = CoarseNanoseconds();
+    const OpenFolder folder(anchor, nativeFolder);
+    if (folder.fd < 0)
+        throw failure(folderPath, folder.error);
+    const StatusRead self = ReadStatus(folder.fd, "", AT_EMPTY_PATH);
+    if (!self.status.exists)
+        throw failure(folderPath, self.error);
+    listing->folder = self.status;
+
+    FolderNames names;
+    if (const int error = ReadFolderNames(folder.fd, names))
+        throw failure(folderPath, error);
+    names.SortByName();
+
+    const std::vector<AheadListing::Entry*> matched = matchAhead(names, ahead, listing->readAt);
+    std::vector<size_t> unread;
+    for (size_t i = 0; i < names.names.size(); ++i)
+        if (!matched[i])
+            unread.push_back(i);
+    // Entries read ahead spared the reads that would have needed the right to search the folder.
+    listing->tookAhead = unread.size() < names.names.size();
+    if (listing->tookAhead && faccessat(folder.fd, ".", X_OK, AT_EACCESS) != 0)
+        throw failure(folderPath, errno);
+
+    // Looking entries up in inode order saves seeks on a disk whose inode table is not in the cache.
+    std::sort(unread.begin(), unread.end(),
+              [&](size_t a, size_t b) { return names.names[a].inode < names.names[b].inode; });
+    std::vector<StatusRead> reads(names.names.size());
+    for (const size_t i : unread) {
+        reads[i] = ReadStatus(folder.fd, names.CString(names.names[i]), AT_SYMLINK_NOFOLLOW);
+        if (reads[i].error != 0 && reads[i].error != ENOENT) // ENOENT: removed since the names were read
+            throw failure(folderPath, reads[i].error);
+    }
+
+    const FolderAnchorPtr entriesAnchor = FolderAnchor::ForEntriesOf(anchor, nativeFolder);
+    listing->entries.reserve(names.names.size());
+    for (size_t i = 0; i < names.names.size(); ++i) {
+        if (AheadListing::Entry* entry = matched[i]) {
+            if (entry->otherFileSystem)
+                continue;
+            listing->entries.push_back(std::move(entry->item));
+            listing->entries.back().ReachFrom(entriesAnchor);
+        } else if (reads[i].status.exists && !IsOtherFileSystem(reads[i], self.status)) {
+            const std::string_view name = names.Text(names.names[i]);
+            listing->entries.emplace_back(
+                folderPath, DecodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size()))),
+                reads[i].status, listing->readAt, entriesAnchor);
+        }
+    }
+    return listing;
+}
+
+} // namespace framework

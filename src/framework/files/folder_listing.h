@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/files/ahead_listing.h"
+#include "framework/files/change_epoch.h"
+#include "framework/files/folder_anchor.h"
+#include "framework/files/folder_item.h"
+
+#include <cstdint>
+#include <memory>
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace framework {
+
+// The entries of one folder as one read of it found them: sorted by the bytes of their names, "." and ".."
+// and mount points of other file systems left out, each with its status.
+struct FolderListing {
+    FolderItem::Status folder; // the folder as it was when its names were read
+    int64_t readAt = 0;        // CoarseNanoseconds() when the read began
+    FreshStamp checked;        // when the folder was last seen unchanged (used by its folder item only)
+    bool tookAhead = false;    // whether statuses read ahead were taken
+    std::vector<FolderItem> entries;
+};
+using FolderListingPtr = std::shared_ptr<FolderListing>;
+
+// Reads the folder whose whole native path is nativeFolder, reached from anchor, and whose path as the
+// program shows it is folderPath (ending with "/"). The folder is opened and its names are read here, so
+// that its existence, the right to read it and its names are what the system says now; of what was read
+// ahead only the entries of names still there, of the same item, not too old and with no mount made since
+// are taken (moved out of it), and every other entry's status is read here. IOException when the folder
+// cannot be read.
+FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
+                                   const QString& folderPath, AheadListing* ahead);
+
+} // namespace framework

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "framework/files/ahead_listing.h"
+#include "framework/files/folder_listing.h"
+
+#include <functional>
+#include <memory>
+#include <QString>
+
+namespace framework {
+
+// Reads folders ahead of a walk on worker threads, so that the walk on the user-interface thread finds the
+// statuses of the next folder's entries ready instead of waiting for the disk.
+//
+// A walk goes depth first through folders whose entries are sorted by name. When it reads a folder that
+// was not read ahead, the read-ahead takes that folder's sub-folders as its plan and works through the tree
+// below in the same order, each listing it reads adding its own sub-folders; a later folder that the walk
+// reads itself (an alias's target elsewhere) starts a plan that goes first. What is read ahead is bounded
+// (a number of folders and of entries ready and not yet taken, a number of entries in one folder) and kept
+// only while its statuses are fresh. It never stands in for the walk's own reading: the walk lists every
+// folder itself and takes from here only statuses (see ReadFolderListing), so what it sees is what it would
+// have read itself.
+//
+// Reading ahead never makes anything wait: taking a listing does not wait for a read under way, and the end
+// of a walk abandons the workers, which notice within a bounded step and end on their own; a worker held by
+// a file system that does not answer keeps nothing from going on or the program from ending.
+class ReadAhead {
+  public:
+    static ReadAhead& Shared();
+
+    ReadAhead() = default;
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    ~ReadAhead();
+
+    // What was read ahead of the folder at folderPath (ending with "/"), handed over and forgotten; none when
+    // nothing is ready. What the plan held before the folder has been passed over by the walk and is
+    // forgotten too.
+    AheadListingPtr Take(const QString& folderPath);
+    // Whether what was read ahead of that folder is ready to be taken.
+    bool Ready(const QString& folderPath);
+    // The walk has read this folder without help: its sub-folders are read ahead next, while a walk is under
+    // way.
+    void Follow(const QString& folderPath, const FolderListing& listing);
+
+    // A walk begins or ends (walks may nest). The workers are started by the first folder that a walk reads
+    // itself, so they run with the walking thread's rights, and are abandoned when the outermost walk ends;
+    // nothing read ahead outlives it.
+    void Begin();
+    void End();
+
+    // How many worker threads read ahead (two unless set; none turns reading ahead off). Takes effect at the
+    // next walk.
+    void SetWorkerCount(int count);
+    // The folders (paths ending with "/") that the walk under way will not enter: they and what lies below
+    // them are not read ahead. The test runs on the workers: it must be safe on any thread and share nothing
+    // with what the walk changes. None: every folder may be entered.
+    void ShutOut(std::function<bool(const QString& folderPath)> shutOut);
+
+  private:
+    struct Walk;
+
+    std::shared_ptr<Walk> walk_;
+    int walks_ = 0;
+    int workerCount_ = 2;
+};
+
+} // namespace framework

@@ -1,7 +1,0 @@
-#include "framework/group_box.h"
-
-namespace framework {
-
-GroupBox::GroupBox(QWidget* parent) : QGroupBox(parent) {}
-
-} // namespace framework

@@ -1,0 +1,65 @@
+#include "framework/widgets/quit_signals.h"
+
+#include "framework/widgets/application.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace framework {
+
+namespace {
+
+constexpr std::array<int, 3> QuittingSignals{SIGTERM, SIGINT, SIGHUP};
+
+// The write end of the current object's pipe, for the handler.
+volatile sig_atomic_t signalPipe = -1;
+std::array<struct sigaction, QuittingSignals.size()> previousActions;
+
+void WriteSignal(int signal) {
+    const int savedErrno = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    // A full pipe already holds a quit that the event loop has still to read.
+    [[maybe_unused]] const ssize_t written = write(signalPipe, &number, 1);
+    errno = savedErrno;
+}
+
+} // namespace
+
+QuitSignals::QuitSignals() {
+    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    signalPipe = pipe_[1];
+    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read);
+    QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this] { readSignals(); });
+    struct sigaction action {};
+    action.sa_handler = WriteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < QuittingSignals.size(); ++i)
+        sigaction(QuittingSignals[i], &action, &previousActions[i]);
+}
+
+QuitSignals::~QuitSignals() {
+    if (!notifier_)
+        return;
+    for (size_t i = 0; i < QuittingSignals.size(); ++i)
+        sigaction(QuittingSignals[i], &previousActions[i], nullptr);
+    signalPipe = -1;
+    delete notifier_;
+    close(pipe_[0]);
+    close(pipe_[1]);
+}
+
+void QuitSignals::readSignals() {
+    std::array<unsigned char, 64> numbers;
+    while (read(pipe_[0], numbers.data(), numbers.size()) > 0) {
+    }
+    Application* application = Application::Current();
+    if (application && !application->Quitting())
+        application->EndRun(0);
+}
+
+} // namespace framework
