@@ -69,13 +69,18 @@ QString SettingsReader::Read(const framework::FolderItemPtr& file, const QString
         freshness == Freshness::ChangeNotification ? notifiedLines(file) : currentLines(file);
     if (!lines)
         return defaultValue;
-    // The values found in the lines kept: the scan asks for one key for every file.
-    const auto found = values_.constFind({section, key});
-    const QString value = found != values_.constEnd()
-                              ? *found
-                              : *values_.insert({section, key}, valueIn(*lines, "[" + section.toLower() + "]",
-                                                                        key.toLower(), QString()));
-    return value.isNull() ? defaultValue : value;
+    // The values found in the lines kept: the scan asks for one key for every file, so the last one asked
+    // for is at hand without a look-up.
+    if (!last_.isSameAsk(section, key)) {
+        const auto found = values_.constFind({section, key});
+        const QString value =
+            found != values_.constEnd()
+                ? *found
+                : *values_.insert({section, key},
+                                  valueIn(*lines, "[" + section.toLower() + "]", key.toLower(), QString()));
+        last_ = {section, key, value};
+    }
+    return last_.value.isNull() ? defaultValue : last_.value;
 }
 
 void SettingsReader::Forget() {
@@ -144,6 +149,7 @@ const QStringList& SettingsReader::linesOf(const framework::FolderItemPtr& file,
 
     lines_ = std::move(lines);
     values_.clear();
+    last_ = {};
     path_ = path;
     stamp_ = stamp;
     readAtNanoseconds_ = readAt;

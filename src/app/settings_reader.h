@@ -66,6 +66,15 @@ class SettingsReader {
     int64_t granularity_ = 0;
     QStringList lines_;
     QHash<std::pair<QString, QString>, QString> values_; // by section and key; a null text for none
+    struct LastValue {
+        QString section;
+        QString key;
+        QString value;
+        bool isSameAsk(const QString& s, const QString& k) const {
+            return !section.isNull() && k == key && s == section;
+        }
+    };
+    LastValue last_; // the value asked for last, from values_
     // The watch of the file that the notified reads read, and what the last of them found since it began.
     std::unique_ptr<framework::FileWatch> watch_;
     bool watchedRead_ = false;

@@ -47,9 +47,9 @@ size_t Quorvane::FolderIdentityHash::operator()(const FolderIdentity& identity) 
                                  uint64_t(identity.birth) + identity.generation);
 }
 
-// A folder that does not exist is walked, so that its walk reports why it cannot be read.
+// Asked once the folder's entries have been read, which tells its identity without another look-up.
 bool Quorvane::FirstWalkOf(const framework::FolderItem& folder) {
-    const FolderIdentity identity = folder.CurrentIdentity();
+    const FolderIdentity identity = folder.ListedIdentity();
     if (identity == FolderIdentity{})
         return true;
     if (!walkedFolders)
@@ -61,6 +61,8 @@ void Quorvane::ScanFolders(const framework::FolderItemPtr& folder) {
     const WalkRecord record(*this);
     Guarded(sErrordesc, "ScanFolders", [&] {
         framework::FolderItem& walked = framework::Deref(folder);
+        // A folder that cannot be read ends its walk here, with the reason in the error log.
+        walked.Count();
         if (!FirstWalkOf(walked))
             return;
         // The count is read again before every entry: entries added or removed while events are handed over

@@ -175,16 +175,8 @@ FolderItem::Status FolderItem::readStatus(int flags, int& error) const {
     return read.status;
 }
 
-FolderItem::Identity FolderItem::CurrentIdentity() const {
-    if (!path().startsWith('/'))
-        return {};
-    const QByteArray native = NativePath();
-    const int from = FolderAnchor::Descriptor(anchor_);
-    if (from == -1)
-        return {};
-    int error = 0;
-    return ReadIdentity(from, FolderAnchor::Relative(anchor_, native),
-                        resolveAlias_ ? 0 : AT_SYMLINK_NOFOLLOW, error);
+FolderItem::Identity FolderItem::ListedIdentity() const {
+    return listing_ ? listing_->identity : Identity{};
 }
 
 bool FolderItem::Exists() const {

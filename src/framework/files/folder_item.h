@@ -40,7 +40,7 @@ class FolderItem {
         uint64_t inode = 0;
         bool immutable = false;
     };
-    // What tells a folder from every other one, also from one made later in the same inode: see Identity.
+    // What tells a folder from every other one, also from one made later in the same inode.
     struct Identity {
         uint64_t device = 0;
         uint64_t inode = 0;
@@ -82,8 +82,9 @@ class FolderItem {
     const Status& ListedStatus() const { return status_; }
     // The entry of a listing read elsewhere is reached from the anchor of the listing that takes it.
     void ReachFrom(std::shared_ptr<FolderAnchor> anchor) { anchor_ = std::move(anchor); }
-    // The item's identity, read now; all 0 for an item that does not exist.
-    Identity CurrentIdentity() const;
+    // The identity of the folder as its listing (Count) read it; all 0 before that, and for an item that is
+    // not a folder.
+    Identity ListedIdentity() const;
 
     FolderItemPtr Child(const QString& name, bool resolveAlias = true) const;
     FolderItemPtr Parent() const;

@@ -87,6 +87,8 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
     if (!self.status.exists)
         throw failure(folderPath, self.error);
     listing->folder = self.status;
+    int identityError = 0;
+    listing->identity = ReadIdentity(folder.fd, "", AT_EMPTY_PATH, identityError);
 
     FolderNames names;
     if (const int error = ReadFolderNames(folder.fd, names))

@@ -16,10 +16,11 @@ namespace framework {
 // The entries of one folder as one read of it found them: sorted by the bytes of their names, "." and ".."
 // and mount points of other file systems left out, each with its status.
 struct FolderListing {
-    FolderItem::Status folder; // the folder as it was when its names were read
-    int64_t readAt = 0;        // CoarseNanoseconds() when the read began
-    FreshStamp checked;        // when the folder was last seen unchanged (used by its folder item only)
-    bool tookAhead = false;    // whether statuses read ahead were taken
+    FolderItem::Status folder;     // the folder as it was when its names were read
+    FolderItem::Identity identity; // the folder's identity, read from the folder opened for the read
+    int64_t readAt = 0;            // CoarseNanoseconds() when the read began
+    FreshStamp checked;            // when the folder was last seen unchanged (used by its folder item only)
+    bool tookAhead = false;        // whether statuses read ahead were taken
     std::vector<FolderItem> entries;
 };
 using FolderListingPtr = std::shared_ptr<FolderListing>;

@@ -45,17 +45,19 @@ void LineLog::Append(const QString& line) {
         arrived_.notify_one();
 }
 
+// The pending lines and the spare buffer trade places, so that the user-interface thread appends to a
+// buffer that has already grown to size instead of growing a new one every write-out.
 void LineLog::WriteOut() {
     const std::lock_guard fileLock(fileMutex_);
-    QString lines;
     QByteArray path;
     {
         const std::lock_guard lock(pendingMutex_);
-        lines = std::exchange(pending_, {});
+        std::swap(pending_, spare_);
         path = pendingPath_;
     }
-    if (!lines.isEmpty())
-        write(path, EncodeName(lines));
+    if (!spare_.isEmpty())
+        write(path, EncodeName(spare_));
+    spare_.resize(0);
 }
 
 void LineLog::writeLoop(std::stop_token stop) {

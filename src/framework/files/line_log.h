@@ -45,8 +45,10 @@ class LineLog {
     QString pending_;
     QByteArray pendingPath_;
 
-    // The file open, used by one write-out at a time, so that lines land in the order they were appended.
+    // The file open, used by one write-out at a time, so that lines land in the order they were appended, and
+    // the buffer that the write-out took the pending lines in.
     std::mutex fileMutex_;
+    QString spare_;
     QByteArray filePath_;
     int fd_ = -1;
 
