@@ -14,30 +14,8 @@ namespace {
 
 constexpr unsigned kStatusFields = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_INO;
 
-// The generation number that the file system gave the inode, read from the item opened for it; 0 where the
-// file system keeps none or the item cannot be opened.
-uint64_t inodeGeneration(int folderFd, const char* path, int flags) {
-    const int openFlags =
-        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | ((flags & AT_SYMLINK_NOFOLLOW) ? O_NOFOLLOW : 0);
-    const int fd =
-        (flags & AT_EMPTY_PATH) && *path == '\0' ? dup(folderFd) : openat(folderFd, path, openFlags);
-    if (fd < 0)
-        return 0;
-    int generation = 0;
-    const bool known = ioctl(fd, FS_IOC_GETVERSION, &generation) == 0;
-    close(fd);
-    return known ? uint32_t(generation) : 0;
-}
-
-} // namespace
-
-StatusRead ReadStatus(int folderFd, const char* path, int flags) {
+StatusRead statusOf(const struct statx& info) {
     StatusRead read;
-    struct statx info {};
-    if (statx(folderFd, path, flags | AT_NO_AUTOMOUNT, kStatusFields, &info) != 0) {
-        read.error = errno;
-        return read;
-    }
     auto& status = read.status;
     status.exists = true;
     status.mode = info.stx_mode;
@@ -52,24 +30,39 @@ StatusRead ReadStatus(int folderFd, const char* path, int flags) {
     return read;
 }
 
+} // namespace
+
+StatusRead ReadStatus(int folderFd, const char* path, int flags) {
+    struct statx info {};
+    if (statx(folderFd, path, flags | AT_NO_AUTOMOUNT, kStatusFields, &info) != 0) {
+        StatusRead read;
+        read.error = errno;
+        return read;
+    }
+    return statusOf(info);
+}
+
 bool IsOtherFileSystem(const StatusRead& entry, const FolderItem::Status& folder) {
     return entry.mountRootKnown ? entry.mountRoot
                                 : S_ISDIR(entry.status.mode) && entry.status.device != folder.device;
 }
 
-// A birth time of 0 is no birth time: file systems made from an image may carry it for every inode.
-FolderItem::Identity ReadIdentity(int folderFd, const char* path, int flags, int& error) {
+// A birth time of 0 is no birth time: file systems made from an image may carry it for every inode. The
+// generation is read from the open folder, where the file system keeps one.
+StatusRead ReadOpenFolderStatus(int folderFd, FolderItem::Identity& identity) {
     struct statx info {};
-    if (statx(folderFd, path, flags | AT_NO_AUTOMOUNT, STATX_INO | STATX_BTIME, &info) != 0) {
-        error = errno;
-        return {};
+    if (statx(folderFd, "", AT_EMPTY_PATH | AT_NO_AUTOMOUNT, kStatusFields | STATX_BTIME, &info) != 0) {
+        StatusRead read;
+        read.error = errno;
+        return read;
     }
-    FolderItem::Identity identity{makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, 0, 0};
+    identity = {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino, 0, 0};
+    int generation = 0;
     if ((info.stx_mask & STATX_BTIME) && (info.stx_btime.tv_sec != 0 || info.stx_btime.tv_nsec != 0))
         identity.birth = info.stx_btime.tv_sec * 1'000'000'000 + info.stx_btime.tv_nsec;
-    else
-        identity.generation = inodeGeneration(folderFd, path, flags);
-    return identity;
+    else if (ioctl(folderFd, FS_IOC_GETVERSION, &generation) == 0)
+        identity.generation = uint32_t(generation);
+    return statusOf(info);
 }
 
 bool SameFolder(const FolderItem::Status& a, const FolderItem::Status& b) {

@@ -23,10 +23,10 @@ StatusRead ReadStatus(int folderFd, const char* path, int flags);
 // entry of the folder around it.
 bool IsOtherFileSystem(const StatusRead& entry, const FolderItem::Status& folder);
 
-// What tells a folder from every other one, also from one made later in the same inode: the device and
-// inode, with the birth time or else the inode generation where the file system keeps one (each 0 where
-// it does not). Path and flags as for ReadStatus.
-FolderItem::Identity ReadIdentity(int folderFd, const char* path, int flags, int& error);
+// The status of the folder open as folderFd (for reading), and what tells it from every other folder, also
+// from one made later in the same inode: the device and inode, with the birth time or else the inode
+// generation where the file system keeps one (each 0 where it does not).
+StatusRead ReadOpenFolderStatus(int folderFd, FolderItem::Identity& identity);
 
 // Whether a folder's names may have changed between the two status reads: another inode, size or
 // modification time.

@@ -83,12 +83,10 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
     const OpenFolder folder(anchor, nativeFolder);
     if (folder.fd < 0)
         throw failure(folderPath, folder.error);
-    const StatusRead self = ReadStatus(folder.fd, "", AT_EMPTY_PATH);
+    const StatusRead self = ReadOpenFolderStatus(folder.fd, listing->identity);
     if (!self.status.exists)
         throw failure(folderPath, self.error);
     listing->folder = self.status;
-    int identityError = 0;
-    listing->identity = ReadIdentity(folder.fd, "", AT_EMPTY_PATH, identityError);
 
     FolderNames names;
     if (const int error = ReadFolderNames(folder.fd, names))

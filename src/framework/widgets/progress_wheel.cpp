@@ -9,7 +9,7 @@ namespace framework {
 namespace {
 
 constexpr int Spokes = 12;
-constexpr int StepMilliseconds = 80;
+constexpr int StepMilliseconds = 100;
 
 } // namespace
 
