@@ -4,6 +4,7 @@
 #include "framework/core/ticks.h"
 #include "framework/files/file_status.h"
 #include "framework/files/mount_changes.h"
+#include "framework/files/open_folder.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -17,30 +18,17 @@ namespace {
 // Statuses read between two looks at whether the read was given up.
 constexpr size_t kStep = 64;
 
-// Closes the folder however the read ends.
-struct OpenFolder {
-    int fd;
-    explicit OpenFolder(const QByteArray& path)
-        : fd(open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    ~OpenFolder() {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
 } // namespace
 
 AheadListingPtr ReadAheadListing(const QByteArray& nativePath, const QString& folderPath, size_t atMost,
                                  const std::atomic<bool>& abandoned) {
-    const OpenFolder folder(nativePath);
-    if (folder.fd < 0)
+    const OpenFolder folder(AT_FDCWD, nativePath.constData());
+    if (folder.Descriptor() < 0)
         return nullptr;
-    const StatusRead self = ReadStatus(folder.fd, "", AT_EMPTY_PATH);
+    const StatusRead self = ReadStatus(folder.Descriptor(), "", AT_EMPTY_PATH);
     auto listing = std::make_shared<AheadListing>();
     FolderNames& names = listing->names;
-    if (!self.status.exists || ReadFolderNames(folder.fd, names, atMost) != 0)
+    if (!self.status.exists || ReadFolderNames(folder.Descriptor(), names, atMost) != 0)
         return nullptr;
     listing->complete = names.names.size() < atMost;
     listing->mounts = MountChanges::Current();
@@ -54,7 +42,7 @@ AheadListingPtr ReadAheadListing(const QByteArray& nativePath, const QString& fo
         if (i % kStep == 0 && abandoned.load(std::memory_order_relaxed))
             return nullptr;
         const FolderNames::Name& name = names.names[i];
-        StatusRead entry = ReadStatus(folder.fd, names.CString(name), AT_SYMLINK_NOFOLLOW);
+        StatusRead entry = ReadStatus(folder.Descriptor(), names.CString(name), AT_SYMLINK_NOFOLLOW);
         if (entry.status.exists) // else the walk finds out for itself what became of it
             found.emplace_back(&name, entry);
     }

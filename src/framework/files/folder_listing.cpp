@@ -6,6 +6,7 @@
 #include "framework/files/file_status.h"
 #include "framework/files/folder_names.h"
 #include "framework/files/mount_changes.h"
+#include "framework/files/open_folder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,25 +26,6 @@ IOException failure(const QString& path, int error) {
                            .arg(path, QString::fromLocal8Bit(strerror(error))),
                        error);
 }
-
-// The folder's descriptor, closed before the listing is returned, so that a deep walk holds no folder open.
-struct OpenFolder {
-    int fd;
-    int error;
-    OpenFolder(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder) {
-        const int from = FolderAnchor::Descriptor(anchor);
-        fd = from == -1 ? -1
-                        : openat(from, FolderAnchor::Relative(anchor, nativeFolder),
-                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        error = fd < 0 ? errno : 0;
-    }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    ~OpenFolder() {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 // Whether a status is of the kind of item that the folder says the name is; a folder that does not say
 // leaves the inode alone to tell.
@@ -80,16 +62,16 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
                                    const QString& folderPath, AheadListing* ahead) {
     auto listing = std::make_shared<FolderListing>();
     listing->readAt = CoarseNanoseconds();
-    const OpenFolder folder(anchor, nativeFolder);
-    if (folder.fd < 0)
-        throw failure(folderPath, folder.error);
-    const StatusRead self = ReadOpenFolderStatus(folder.fd, listing->identity);
+    const OpenFolder folder(FolderAnchor::Descriptor(anchor), FolderAnchor::Relative(anchor, nativeFolder));
+    if (folder.Descriptor() < 0)
+        throw failure(folderPath, folder.Error());
+    const StatusRead self = ReadOpenFolderStatus(folder.Descriptor(), listing->identity);
     if (!self.status.exists)
         throw failure(folderPath, self.error);
     listing->folder = self.status;
 
     FolderNames names;
-    if (const int error = ReadFolderNames(folder.fd, names))
+    if (const int error = ReadFolderNames(folder.Descriptor(), names))
         throw failure(folderPath, error);
     names.SortByName();
 
@@ -100,7 +82,7 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
             unread.push_back(i);
     // Entries read ahead spared the reads that would have needed the right to search the folder.
     listing->tookAhead = unread.size() < names.names.size();
-    if (listing->tookAhead && faccessat(folder.fd, ".", X_OK, AT_EACCESS) != 0)
+    if (listing->tookAhead && faccessat(folder.Descriptor(), ".", X_OK, AT_EACCESS) != 0)
         throw failure(folderPath, errno);
 
     // Looking entries up in inode order saves seeks on a disk whose inode table is not in the cache.
@@ -108,7 +90,7 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
               [&](size_t a, size_t b) { return names.names[a].inode < names.names[b].inode; });
     std::vector<StatusRead> reads(names.names.size());
     for (const size_t i : unread) {
-        reads[i] = ReadStatus(folder.fd, names.CString(names.names[i]), AT_SYMLINK_NOFOLLOW);
+        reads[i] = ReadStatus(folder.Descriptor(), names.CString(names.names[i]), AT_SYMLINK_NOFOLLOW);
         if (reads[i].error != 0 && reads[i].error != ENOENT) // ENOENT: removed since the names were read
             throw failure(folderPath, reads[i].error);
     }
