@@ -16,9 +16,10 @@ struct OpenAnchors {
     uint64_t uses = 0;
 };
 
+// Never destroyed: anchors that outlive it (the walk's last entry is kept) close at the program's end.
 OpenAnchors& openAnchors() {
-    static OpenAnchors open;
-    return open;
+    static auto* open = new OpenAnchors;
+    return *open;
 }
 
 } // namespace
