@@ -279,6 +279,11 @@ class TestMainWindow : public QObject {
             sender.stop();
             filesAtSignal = window->FBFiles;
             QCOMPARE(kill(getpid(), signal), 0);
+            // The signal comes to the event loop through its pipe, whichever thread took it: this hand-over
+            // waits until it has, so that the scan is at a known file when it next looks at the stop request.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!App::appClosing && std::chrono::steady_clock::now() < giveUp)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         });
         const int code = program.Run([&] {
             sender.start(0);
@@ -288,7 +293,7 @@ class TestMainWindow : public QObject {
         });
         QCOMPARE(code, 0);
         QVERIFY(filesAtSignal >= 50);
-        QVERIFY(filesAtEnd < 600);
+        QVERIFY2(filesAtEnd - filesAtSignal <= 1, qPrintable(QString::number(filesAtEnd - filesAtSignal)));
         QCOMPARE(dailyAtEnd, filesAtEnd);
         QVERIFY(App::appClosing);
         QVERIFY(!window);
