@@ -22,6 +22,7 @@
 #include "support/recording_seams.h"
 #include "support/scan_window.h"
 #include "support/service_process.h"
+#include "support/waiting.h"
 
 #include <chrono>
 #include <csignal>
@@ -281,9 +282,7 @@ class TestMainWindow : public QObject {
             QCOMPARE(kill(getpid(), signal), 0);
             // The signal comes to the event loop through its pipe, whichever thread took it: this hand-over
             // waits until it has, so that the scan is at a known file when it next looks at the stop request.
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!App::appClosing && std::chrono::steady_clock::now() < giveUp)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            WaitUntil([] { return App::appClosing; }, true);
         });
         const int code = program.Run([&] {
             sender.start(0);

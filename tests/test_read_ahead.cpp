@@ -10,14 +10,13 @@
 #include "support/during_scan.h"
 #include "support/ordinary_user.h"
 #include "support/scan_window.h"
+#include "support/waiting.h"
 
-#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <QDir>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 // What the walk sees is what it would have read itself when it enters a folder, whether the folder was read
@@ -52,15 +51,9 @@ QStringList relative(QStringList texts, const QString& root) {
     return texts;
 }
 
-// Waits for the workers to have read the folder ahead: a condition, not a length of time.
+// Waits for the workers to have read the folder ahead.
 bool readAheadOf(const QString& folderPath) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ReadAhead::Shared().Ready(folderPath)) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return WaitUntil([&] { return ReadAhead::Shared().Ready(folderPath); });
 }
 
 int openDescriptors() {

@@ -11,12 +11,11 @@
 #include "support/app_test_main.h"
 #include "support/during_scan.h"
 #include "support/scan_window.h"
+#include "support/waiting.h"
 
-#include <chrono>
 #include <functional>
 #include <QDir>
 #include <QTimer>
-#include <thread>
 
 using namespace framework;
 
@@ -278,9 +277,7 @@ class ScanTest : public QObject {
             const auto logLines = [] {
                 return application().ReadFile("FullEstimateResults.log").count('\n');
             };
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (logLines() < selectedBefore && std::chrono::steady_clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            WaitUntil([&] { return logLines() >= selectedBefore; });
             linesBefore = logLines();
             deleted = QFile::remove(application().Folder() + "FullEstimateResults.log");
             selectedAtDeletion = window->FBFiles;
@@ -316,12 +313,10 @@ class ScanTest : public QObject {
                 return false;
             selected = window->FBFiles;
             const int64_t daily = window->TotalFiles;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!written && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                written = application().ReadFile("FullEstimateResults.log").count('\n') == selected &&
-                          application().ReadFile("EstimateResults.log").count('\n') == daily;
-            }
+            written = WaitUntil([&] {
+                return application().ReadFile("FullEstimateResults.log").count('\n') == selected &&
+                       application().ReadFile("EstimateResults.log").count('\n') == daily;
+            });
             return true;
         });
         window->ScanFolders(GetFolderItem(path("Busy")));

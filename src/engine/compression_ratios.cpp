@@ -31,13 +31,12 @@ void Quorvane::LoadCompressionRatios() {
 }
 
 double Quorvane::GetEstimatedBackupSize(const framework::FolderItemPtr& file) {
-    return EstimatedBackupSize(file, [&] { return framework::Deref(file).AbsolutePath(); });
+    return EstimatedBackupSize(file, nullptr);
 }
 
 // The factor and the table's ratio are converted from their texts only when the texts change: the scan
 // asks for every file, and the files of a folder mostly share an extension.
-double Quorvane::EstimatedBackupSize(const framework::FolderItemPtr& file,
-                                     const std::function<QString()>& absolutePath) {
+double Quorvane::EstimatedBackupSize(const framework::FolderItemPtr& file, const QString* absolutePath) {
     try {
         // Read for every file: the kept value serves until the file changes.
         const QString factorText =
@@ -49,7 +48,7 @@ double Quorvane::EstimatedBackupSize(const framework::FolderItemPtr& file,
             kept.factor = framework::Val(factorText);
         }
         const double factor = kept.factor == 0 ? 0.5 : kept.factor;
-        const QString path = absolutePath();
+        const QString path = absolutePath ? *absolutePath : framework::Deref(file).AbsolutePath();
         const int32_t pos = inStrRev(path, ".");
         const QStringView tail = QStringView(path).mid(pos);
         const auto& table = framework::Deref(dictCompressionRatios);

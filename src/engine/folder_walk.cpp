@@ -125,7 +125,7 @@ void Quorvane::AddToFullBackup(const framework::FolderItemPtr& entry, const QStr
     const auto length = uint64_t(entry->Length());
     FBFiles += 1;
     FBBytes += double(length);
-    CompressedFBytes += EstimatedBackupSize(entry, [&] { return path; });
+    CompressedFBytes += EstimatedBackupSize(entry, &path);
     auto& list = FileList::Instance().Control<framework::ListBox>(QStringLiteral("lstFiles"));
     list.AddRow(path);
     list.SetCell(list.LastIndex(), 1, SizeinKB(double(length)));
@@ -142,7 +142,7 @@ void Quorvane::AddToDailyBackup(const framework::FolderItemPtr& entry, const QSt
     list.SetCell(list.LastIndex(), 1, SizeinKB(double(length)));
     FileInfo(QString::number(length) + "     " + path, false);
     TotalBytes += double(length);
-    CompressedIBytes += EstimatedBackupSize(entry, [&] { return path; });
+    CompressedIBytes += EstimatedBackupSize(entry, &path);
     // The texts are made only when the labels show them, ten times a second.
     Control<framework::Label>(QStringLiteral("lblBytes")).SetTextBy([bytes = TotalBytes] {
         return ConvFileSize(bytes);

@@ -162,26 +162,30 @@ bool Quorvane::FileExcludes(const QString& name) {
     });
 }
 
+namespace {
+
+// An empty include list includes every folder; an empty exclude list excludes none.
+bool IncludedBy(const QStringList& includes, const QString& path) {
+    return includes.isEmpty() || FolderListMatches(includes, path, true, Quorvane::StripNulls);
+}
+
+bool ExcludedBy(const QStringList& excludes, const QString& path) {
+    return !excludes.isEmpty() &&
+           FolderListMatches(excludes, path, false, [](const QString& t) { return t; });
+}
+
+} // namespace
+
 bool Quorvane::FolderIncludes(const QString& path) {
-    return Guarded(sErrordesc, "FolderIncludes", [&] {
-        if (IncludeFolders.isEmpty())
-            return true;
-        return FolderListMatches(IncludeFolders, path, true, StripNulls);
-    });
+    return Guarded(sErrordesc, "FolderIncludes", [&] { return IncludedBy(IncludeFolders, path); });
 }
 
 std::function<bool(const QString&)> Quorvane::FoldersShutOut() const {
     return [excludes = ExcludeFolders, includes = IncludeFolders](const QString& path) {
-        return (!excludes.isEmpty() &&
-                FolderListMatches(excludes, path, false, [](const QString& t) { return t; })) ||
-               (!includes.isEmpty() && !FolderListMatches(includes, path, true, StripNulls));
+        return ExcludedBy(excludes, path) || !IncludedBy(includes, path);
     };
 }
 
 bool Quorvane::FolderExcludes(const QString& path) {
-    return Guarded(sErrordesc, "FolderExcludes", [&] {
-        if (ExcludeFolders.isEmpty())
-            return false;
-        return FolderListMatches(ExcludeFolders, path, false, [](const QString& t) { return t; });
-    });
+    return Guarded(sErrordesc, "FolderExcludes", [&] { return ExcludedBy(ExcludeFolders, path); });
 }

@@ -132,9 +132,8 @@ class Quorvane : public framework::Window {
     bool IsitApp(const framework::FolderItemPtr& item);
     void LoadCompressionRatios();
     double GetEstimatedBackupSize(const framework::FolderItemPtr& file);
-    // The same, for a file whose absolute path the caller may already hold.
-    double EstimatedBackupSize(const framework::FolderItemPtr& file,
-                               const std::function<QString()>& absolutePath);
+    // The same, for a file whose absolute path the caller already holds (none: the estimate makes it).
+    double EstimatedBackupSize(const framework::FolderItemPtr& file, const QString* absolutePath);
 
     static QString ConvFileSize(double bytes);
     static void FileInfo(const QString& line, bool full);

@@ -1,6 +1,5 @@
 #include "framework/files/ahead_listing.h"
 
-#include "framework/core/names.h"
 #include "framework/core/ticks.h"
 #include "framework/files/file_status.h"
 #include "framework/files/mount_changes.h"
@@ -50,11 +49,9 @@ AheadListingPtr ReadAheadListing(const QByteArray& nativePath, const QString& fo
               [&](const auto& a, const auto& b) { return names.Text(*a.first) < names.Text(*b.first); });
     listing->entries.reserve(found.size());
     for (const auto& [name, entry] : found) {
-        const std::string_view text = names.Text(*name);
         listing->entries.push_back(
-            {text,
-             FolderItem(folderPath, DecodeName(QByteArray::fromRawData(text.data(), qsizetype(text.size()))),
-                        entry.status, listing->readAt, nullptr),
+            {names.Text(*name),
+             FolderItem(folderPath, names.Decoded(*name), entry.status, listing->readAt, nullptr),
              IsOtherFileSystem(entry, self.status)});
     }
     return listing;

@@ -156,7 +156,7 @@ const FolderItem::Status& FolderItem::status() const {
 FolderItem::Status FolderItem::currentStatus(int& error) const {
     if (primedStatusFresh())
         return status_;
-    if (!folder_.startsWith('/') && !(folder_.isEmpty() && name_ == QLatin1String("/"))) {
+    if (!absolute()) {
         error = ENOENT;
         return {};
     }
@@ -290,9 +290,14 @@ FolderItemPtr FolderItem::Item(int index) {
     return FolderItemPtr(listing_, &entry);
 }
 
-// Only an absolute path names an item; any other would be taken relative to the working folder.
+// Only an absolute path names an item; any other would be taken relative to the working folder. An item of
+// an absolute path has its folder's path, or is the root.
+bool FolderItem::absolute() const {
+    return folder_.isEmpty() ? name_ == QLatin1String("/") : true;
+}
+
 void FolderItem::requireAbsolute(const char* what) const {
-    if (!path().startsWith('/'))
+    if (!absolute())
         throw failure(what, path(), ENOENT);
 }
 

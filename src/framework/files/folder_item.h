@@ -113,6 +113,7 @@ class FolderItem {
     Status currentStatus(int& error) const;
     Status readStatus(int flags, int& error) const;
     bool primedStatusFresh() const;
+    bool absolute() const;
     void requireAbsolute(const char* what) const;
     void becomeLive();
     void moveToPath(const QString& folder, const QString& name);

@@ -1,7 +1,6 @@
 #include "framework/files/folder_listing.h"
 
 #include "framework/core/errors.h"
-#include "framework/core/names.h"
 #include "framework/core/ticks.h"
 #include "framework/files/file_status.h"
 #include "framework/files/folder_names.h"
@@ -88,7 +87,8 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
     // Looking entries up in inode order saves seeks on a disk whose inode table is not in the cache.
     std::sort(unread.begin(), unread.end(),
               [&](size_t a, size_t b) { return names.names[a].inode < names.names[b].inode; });
-    std::vector<StatusRead> reads(names.names.size());
+    // A slot for each name, once any name has to be read here (a folder read ahead needs none).
+    std::vector<StatusRead> reads(unread.empty() ? 0 : names.names.size());
     for (const size_t i : unread) {
         reads[i] = ReadStatus(folder.Descriptor(), names.CString(names.names[i]), AT_SYMLINK_NOFOLLOW);
         if (reads[i].error != 0 && reads[i].error != ENOENT) // ENOENT: removed since the names were read
@@ -104,10 +104,8 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
             listing->entries.push_back(std::move(entry->item));
             listing->entries.back().ReachFrom(entriesAnchor);
         } else if (reads[i].status.exists && !IsOtherFileSystem(reads[i], self.status)) {
-            const std::string_view name = names.Text(names.names[i]);
-            listing->entries.emplace_back(
-                folderPath, DecodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size()))),
-                reads[i].status, listing->readAt, entriesAnchor);
+            listing->entries.emplace_back(folderPath, names.Decoded(names.names[i]), reads[i].status,
+                                          listing->readAt, entriesAnchor);
         }
     }
     return listing;

@@ -1,5 +1,7 @@
 #include "framework/files/folder_names.h"
 
+#include "framework/core/names.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -24,6 +26,10 @@ struct LinuxDirent64 {
 };
 
 } // namespace
+
+QString FolderNames::Decoded(const Name& name) const {
+    return DecodeName(QByteArray::fromRawData(buffer.data() + name.offset, qsizetype(name.length)));
+}
 
 void FolderNames::SortByInode() {
     std::sort(names.begin(), names.end(), [](const Name& a, const Name& b) { return a.inode < b.inode; });

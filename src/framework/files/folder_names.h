@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <QString>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ struct FolderNames {
 
     std::string_view Text(const Name& name) const { return {buffer.data() + name.offset, name.length}; }
     const char* CString(const Name& name) const { return buffer.data() + name.offset; }
+    // The name as the program shows it (see DecodeName).
+    QString Decoded(const Name& name) const;
 
     void SortByInode();
     void SortByName();
