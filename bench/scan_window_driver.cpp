@@ -138,6 +138,13 @@ double ProcessCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// CPU seconds of the calling thread: the user-interface thread, which the scan's pace depends on.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // CPU seconds of the web engine's helper processes (renderers, zygotes) that descend from this process.
 double HelperCpuSeconds() {
     struct Process {
@@ -304,6 +311,7 @@ int RunScan(const Options& options) {
     });
 
     const double cpuBefore = ProcessCpuSeconds();
+    const double uiCpuBefore = ThreadCpuSeconds();
     const double paintBefore = paintTiming->PaintSeconds();
     const double helperBefore = HelperCpuSeconds();
     QElapsedTimer wall;
@@ -317,6 +325,7 @@ int RunScan(const Options& options) {
     frames.Stop();
     timeout.stop();
     const double cpu = ProcessCpuSeconds() - cpuBefore;
+    const double uiCpu = ThreadCpuSeconds() - uiCpuBefore;
     const double paint = paintTiming->PaintSeconds() - paintBefore;
     const double helperCpu = HelperCpuSeconds() - helperBefore;
     const long peakRss = StatusKilobytes("VmHWM");
@@ -334,6 +343,7 @@ int RunScan(const Options& options) {
     std::printf("full_rows %ld\ndaily_rows %ld\n", rows.full, rows.daily);
     std::printf("scan_seconds %.3f\n", seconds);
     std::printf("cpu_seconds %.3f\ncpu_per_wall %.2f\n", cpu, cpu / seconds);
+    std::printf("ui_thread_cpu_seconds %.3f\n", uiCpu);
     if (timedOut)
         std::printf("stop_to_end_seconds %.3f\n", stopSeconds);
     std::printf("rss_growth_kb %ld\n", peakRss - idleRss);

@@ -12,9 +12,11 @@
 #include "support/scan_window.h"
 #include "support/waiting.h"
 
+#include <array>
 #include <fcntl.h>
 #include <functional>
 #include <QDir>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,6 +202,9 @@ class ReadAheadTest : public QObject {
             << QStringList{};
         QTest::newRow("file replaced by a folder")
             << "replaced" << QStringList{"/t/b/g.txt/inner.txt|1 KB", "/t/c/h.txt|1 KB"} << QStringList{};
+        // b's watch tells of nothing: b is where it was, but its path now leads through another t.
+        QTest::newRow("folder above swapped by rename")
+            << "aboveSwapped" << QStringList{"/t/b/k.txt|1 KB"} << QStringList{};
     }
 
     void changesAfterReadingAhead() {
@@ -231,8 +236,48 @@ class ReadAheadTest : public QObject {
                  t.MakeFolder("t/b/g.txt");
                  t.MakeFile("t/b/g.txt/inner.txt", 15);
              }},
+            {"aboveSwapped",
+             [](const FixtureTree& t) {
+                 QVERIFY(QDir().rename(t.Path("t"), t.Path("t-old")));
+                 t.MakeFolder("t");
+                 t.MakeFolder("t/b");
+                 t.MakeFile("t/b/k.txt", 14);
+             }},
         };
         verifyChange(change, changes.at(change), rows, errorEnds);
+    }
+
+    // A folder read ahead and unchanged since is not read again by the walk: its watch stands for the read.
+    // Without reading ahead the walk opens it, which shows that the test sees an opening.
+    void unchangedFolderIsNotReadAgain() {
+        for (int workers : {0, 2}) {
+            const QString root = rootOf("unchanged", workers);
+            const FixtureTree t(root);
+            makeTree(t);
+            ResetScanState(*window);
+            ReadAhead::Shared().SetWorkerCount(workers);
+            const int notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            QVERIFY(notify >= 0);
+            bool readAhead = false;
+            int watch = -1;
+            {
+                const DuringScan during([&] {
+                    readAhead = workers == 0 || readAheadOf(t.Path("t/b/"));
+                    watch = inotify_add_watch(notify, QFile::encodeName(t.Path("t/b")).constData(),
+                                              IN_OPEN | IN_ONLYDIR);
+                    return true;
+                });
+                window->ScanFolders(GetFolderItem(t.Path("t")));
+            }
+            ReadAhead::Shared().SetWorkerCount(2);
+            QVERIFY(readAhead && watch >= 0);
+            std::array<char, 4096> events{};
+            const bool opened = ::read(notify, events.data(), events.size()) > 0;
+            ::close(notify);
+            QCOMPARE(opened, workers == 0);
+            QCOMPARE(relative(ListRows("FileList"), root),
+                     QStringList({"/t/b/g.txt|1 KB", "/t/c/h.txt|1 KB"}));
+        }
     }
 
     void folderMadeUnreadableAfterReadingAhead() {

@@ -20,15 +20,18 @@ constexpr size_t kStep = 64;
 } // namespace
 
 AheadListingPtr ReadAheadListing(const QByteArray& nativePath, const QString& folderPath, size_t atMost,
+                                 const std::shared_ptr<FolderWatches>& watches,
                                  const std::atomic<bool>& abandoned) {
     const OpenFolder folder(AT_FDCWD, nativePath.constData());
     if (folder.Descriptor() < 0)
         return nullptr;
-    const StatusRead self = ReadStatus(folder.Descriptor(), "", AT_EMPTY_PATH);
     auto listing = std::make_shared<AheadListing>();
+    listing->watch = FolderWatch(watches, folder.Descriptor());
+    const StatusRead self = ReadOpenFolderStatus(folder.Descriptor(), listing->identity);
     FolderNames& names = listing->names;
     if (!self.status.exists || ReadFolderNames(folder.Descriptor(), names, atMost) != 0)
         return nullptr;
+    listing->folder = self.status;
     listing->complete = names.names.size() < atMost;
     listing->mounts = MountChanges::Current();
     listing->readAt = CoarseNanoseconds();

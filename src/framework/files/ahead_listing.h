@@ -2,6 +2,7 @@
 
 #include "framework/files/folder_item.h"
 #include "framework/files/folder_names.h"
+#include "framework/files/folder_watches.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,9 +15,9 @@
 namespace framework {
 
 // What a worker read of a folder ahead of the walk: some of its entries, each made ready as the walk's
-// listing holds it, sorted by the bytes of their names. It is only ever a help: the walk lists the folder's
-// names itself when it enters it and takes from here the entries whose names are still there, still the
-// same item and recent enough.
+// listing holds it, sorted by the bytes of their names. It is only ever a help: unless the folder's watch
+// shows it unchanged since, the walk lists the folder's names itself when it enters it and takes from here
+// the entries whose names are still there, still the same item and recent enough.
 struct AheadListing {
     struct Entry {
         std::string_view name; // in names
@@ -26,15 +27,19 @@ struct AheadListing {
     int64_t readAt = 0;    // CoarseNanoseconds() before the first status was read
     uint64_t mounts = 0;   // MountChanges::Current() before the first status was read
     bool complete = false; // false when the folder had more entries than were read
+    FolderWatch watch;     // set before anything of the folder was read
+    FolderItem::Status folder;
+    FolderItem::Identity identity;
     FolderNames names;
     std::vector<Entry> entries;
 };
 using AheadListingPtr = std::shared_ptr<AheadListing>;
 
 // Reads up to atMost entries of the folder at nativePath (an absolute path), shown as folderPath (ending
-// with "/"), a bounded step at a time, and gives up as soon as abandoned is set. None when the folder cannot
-// be read or the read was given up.
+// with "/"), a bounded step at a time, watched by watches where it can be, and gives up as soon as abandoned
+// is set. None when the folder cannot be read or the read was given up.
 AheadListingPtr ReadAheadListing(const QByteArray& nativePath, const QString& folderPath, size_t atMost,
+                                 const std::shared_ptr<FolderWatches>& watches,
                                  const std::atomic<bool>& abandoned);
 
 } // namespace framework

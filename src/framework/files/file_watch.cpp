@@ -1,36 +1,20 @@
 #include "framework/files/file_watch.h"
 
-#include <algorithm>
+#include "framework/files/notifying_file_systems.h"
+
 #include <cerrno>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace framework {
 
 namespace {
 
-// Local file systems on which every change passes through this kernel, so that inotify sees it.
-constexpr long kNotifyingFileSystems[] = {0xEF53 /* ext2-4 */, 0x58465342 /* XFS */, 0x9123683E /* Btrfs */,
-                                          0xF2F52010 /* F2FS */, 0x01021994 /* tmpfs */};
-
-// The name in the folder: created, deleted, renamed or replaced; the folder itself: moved, deleted, its
-// permissions changed. Changes of other files' contents are left out, so that writing the logs beside the
-// file wakes nobody.
-constexpr uint32_t kFolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
-                                   IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 // The file's contents and attributes, through whichever name it is written.
 constexpr uint32_t kFileEvents = IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_DONT_FOLLOW;
-
-bool OnNotifyingFileSystem(const QByteArray& folder) {
-    struct statfs info {};
-    return statfs(folder.constData(), &info) == 0 &&
-           std::find(std::begin(kNotifyingFileSystems), std::end(kNotifyingFileSystems), long(info.f_type)) !=
-               std::end(kNotifyingFileSystems);
-}
 
 } // namespace
 
@@ -52,12 +36,12 @@ FileWatch::~FileWatch() {
 
 // The folder is watched first and the file looked at after, so that no change slips in between.
 bool FileWatch::start(const QByteArray& folder) {
-    if (!OnNotifyingFileSystem(folder))
+    if (!OnNotifyingFileSystem(folder.constData()))
         return false;
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ < 0)
         return false;
-    folderWatch_ = inotify_add_watch(fd_, folder.constData(), kFolderEvents);
+    folderWatch_ = inotify_add_watch(fd_, folder.constData(), kFolderChangeEvents);
     if (folderWatch_ < 0)
         return false;
     // A file that does not exist yet is told of by its folder when it comes.

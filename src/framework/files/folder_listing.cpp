@@ -39,10 +39,15 @@ bool usable(const AheadListing::Entry& entry, const FolderNames::Name& name) {
     return status.inode == name.inode && sameKind(status, name.type);
 }
 
+// Read recently enough, with the same mount points in place.
+bool fresh(const AheadListing& ahead, int64_t now) {
+    return ahead.mounts == MountChanges::Current() && now - ahead.readAt <= kStatusMaxAgeNanoseconds;
+}
+
 // For each of the folder's names (in name order), the entry read ahead that serves for it, if any.
 std::vector<AheadListing::Entry*> matchAhead(const FolderNames& names, AheadListing* ahead, int64_t now) {
     std::vector<AheadListing::Entry*> matched(names.names.size(), nullptr);
-    if (!ahead || ahead->mounts != MountChanges::Current() || now - ahead->readAt > kStatusMaxAgeNanoseconds)
+    if (!ahead || !fresh(*ahead, now))
         return matched;
     auto next = ahead->entries.begin();
     for (size_t i = 0; i < names.names.size(); ++i) {
@@ -55,10 +60,42 @@ std::vector<AheadListing::Entry*> matchAhead(const FolderNames& names, AheadList
     return matched;
 }
 
+// What was read ahead of a folder stands for the walk's own read when the folder's path leads now to the
+// folder that was read, and its watch, asked after that look-up, tells of no change of it since it was read:
+// its names, its permissions and its place are then what the walk would read, at the moment it asks. The
+// watch holds the folder's inode, so the same inode number is the same folder.
+FolderListingPtr takeUnchanged(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
+                               AheadListing& ahead) {
+    if (!ahead.complete || !fresh(ahead, CoarseNanoseconds()))
+        return nullptr;
+    const StatusRead self =
+        ReadStatus(FolderAnchor::Descriptor(anchor), FolderAnchor::Relative(anchor, nativeFolder), 0);
+    if (!self.status.exists || self.status.device != ahead.folder.device ||
+        self.status.inode != ahead.folder.inode || !ahead.watch.Unchanged())
+        return nullptr;
+    auto listing = std::make_shared<FolderListing>();
+    listing->readAt = ahead.readAt;
+    listing->folder = self.status;
+    listing->identity = ahead.identity;
+    listing->tookAhead = true;
+    const FolderAnchorPtr entriesAnchor = FolderAnchor::ForEntriesOf(anchor, nativeFolder);
+    listing->entries.reserve(ahead.entries.size());
+    for (AheadListing::Entry& entry : ahead.entries) {
+        if (entry.otherFileSystem)
+            continue;
+        listing->entries.push_back(std::move(entry.item));
+        listing->entries.back().ReachFrom(entriesAnchor);
+    }
+    return listing;
+}
+
 } // namespace
 
 FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
                                    const QString& folderPath, AheadListing* ahead) {
+    if (ahead)
+        if (FolderListingPtr unchanged = takeUnchanged(anchor, nativeFolder, *ahead))
+            return unchanged;
     auto listing = std::make_shared<FolderListing>();
     listing->readAt = CoarseNanoseconds();
     const OpenFolder folder(FolderAnchor::Descriptor(anchor), FolderAnchor::Relative(anchor, nativeFolder));

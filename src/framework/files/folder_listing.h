@@ -26,11 +26,12 @@ struct FolderListing {
 using FolderListingPtr = std::shared_ptr<FolderListing>;
 
 // Reads the folder whose whole native path is nativeFolder, reached from anchor, and whose path as the
-// program shows it is folderPath (ending with "/"). The folder is opened and its names are read here, so
-// that its existence, the right to read it and its names are what the system says now; of what was read
-// ahead only the entries of names still there, of the same item, not too old and with no mount made since
-// are taken (moved out of it), and every other entry's status is read here. IOException when the folder
-// cannot be read.
+// program shows it is folderPath (ending with "/"), so that its existence, the right to read it and its
+// names are what the system says now. What was read ahead of it is taken whole (moved out of it) when its
+// watch proves the folder unchanged since, its path still leads to it and no mount was made since; else the
+// folder is opened and its names are read here, of what was read ahead only the entries of names still
+// there, of the same item, not too old and with no mount made since are taken, and every other entry's
+// status is read here. IOException when the folder cannot be read.
 FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
                                    const QString& folderPath, AheadListing* ahead);
 

@@ -73,6 +73,7 @@ struct ReadAhead::Walk {
     void Idle(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::milliseconds> longest);
 
     const int workerCount;
+    const std::shared_ptr<FolderWatches> watches = std::make_shared<FolderWatches>();
     std::atomic<bool> abandoned{false};
     std::mutex mutex;
     std::condition_variable changed;
@@ -254,7 +255,8 @@ void ReadAhead::Walk::ReadNext(std::unique_lock<std::mutex>& lock) {
     reading.insert(path);
     lock.unlock();
     // A folder that cannot be read ahead is read by the walk, which reports what it finds.
-    AheadListingPtr listing = ReadAheadListing(EncodeName(path), path, kEntriesInOneListing, abandoned);
+    AheadListingPtr listing =
+        ReadAheadListing(EncodeName(path), path, kEntriesInOneListing, watches, abandoned);
     lock.lock();
     reading.remove(path);
     if (!listing || abandoned)

@@ -17,9 +17,10 @@ namespace framework {
 // below in the same order, each listing it reads adding its own sub-folders; a later folder that the walk
 // reads itself (an alias's target elsewhere) starts a plan that goes first. What is read ahead is bounded
 // (a number of folders and of entries ready and not yet taken, a number of entries in one folder) and kept
-// only while its statuses are fresh. It never stands in for the walk's own reading: the walk lists every
-// folder itself and takes from here only statuses (see ReadFolderListing), so what it sees is what it would
-// have read itself.
+// only while its statuses are fresh. It stands in for the walk's own reading only where that is proven
+// the same: a folder watched (FolderWatches) before it was read, whose watch tells of no change when the walk
+// enters it, is taken whole; every other folder the walk lists itself, taking from here only statuses (see
+// ReadFolderListing), so what it sees is what it would have read itself.
 //
 // Reading ahead never makes anything wait: taking a listing does not wait for a read under way, and the end
 // of a walk abandons the workers, which notice within a bounded step and end on their own; a worker held by

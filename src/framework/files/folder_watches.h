@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace framework {
+
+// Watches on the folders that workers read ahead of a walk, set before a folder's names are read, so that the
+// walk entering a folder knows whether anything of it changed since (one inotify instance for the walk). The
+// kernel queues a folder's notification before the call that changed it returns, so a folder whose watch
+// has none when the walk asks has the names that were read, the same permissions and is the same folder;
+// that is a proof where every change passes through this kernel, and none is set anywhere else. Watches hold
+// their folder's inode, so its number cannot be given to another folder while it is watched. Safe on any
+// thread.
+class FolderWatches {
+  public:
+    FolderWatches();
+    ~FolderWatches();
+    FolderWatches(const FolderWatches&) = delete;
+    FolderWatches& operator=(const FolderWatches&) = delete;
+
+    // Watches the folder open as folderFd; -1 when it cannot be watched (not a notifying file system, no
+    // room for more watches). A folder watched twice shares one watch, kept until both let go.
+    int Watch(int folderFd);
+    // Whether the watched folder has had no change since its watch was set. Reads what the kernel has queued.
+    bool Unchanged(int watch);
+    // Lets go of one use of the watch. A watch no longer used is removed at the next Watch: removing it
+    // wakes a kernel worker, which the walk's thread should not wait for.
+    void Release(int watch);
+
+  private:
+    void readQueued();
+    void removeReleased();
+
+    const int fd_;
+    // Serializes adding and removing watches, so that a watch is never removed under a new use of it.
+    std::mutex watching_;
+    // Guards what follows: the uses, the changes seen and the watches to remove.
+    std::mutex mutex_;
+    std::unordered_map<int, int> uses_;
+    std::unordered_set<int> changed_;
+    std::vector<int> released_;
+};
+
+// One use of a watch, let go when this goes.
+class FolderWatch {
+  public:
+    FolderWatch() = default;
+    explicit FolderWatch(const std::shared_ptr<FolderWatches>& watches, int folderFd);
+    ~FolderWatch();
+    FolderWatch(FolderWatch&& other) noexcept;
+    FolderWatch& operator=(FolderWatch&& other) noexcept;
+
+    // Whether the folder is watched and nothing of it has changed since the watch was set.
+    bool Unchanged() const;
+
+  private:
+    std::shared_ptr<FolderWatches> watches_;
+    int watch_ = -1;
+};
+
+} // namespace framework
