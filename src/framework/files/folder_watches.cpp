@@ -18,35 +18,20 @@ FolderWatches::~FolderWatches() {
 }
 
 // The watch is set through the open folder's own name in /proc, so that it is on the folder that is read,
-// whatever its path names by now. A folder watched again shares the watch; a notification that comes before
-// the new use is counted was caused before the folder is read, so the read sees what it changed.
+// whatever its path names by now. A notification that comes before the watch is counted as live was caused
+// before the folder is read, so the read sees what it changed.
 int FolderWatches::Watch(int folderFd) {
     if (fd_ < 0 || !OnNotifyingFileSystem(folderFd))
         return -1;
+    removeReleased();
     std::array<char, 32> self{};
     std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", folderFd);
-    const std::lock_guard watching(watching_);
-    removeReleased();
-    const int watch = inotify_add_watch(fd_, self.data(), kFolderChangeEvents);
+    const int watch = inotify_add_watch(fd_, self.data(), kFolderChangeEvents | IN_MASK_CREATE);
     if (watch < 0)
         return -1;
     const std::lock_guard lock(mutex_);
-    ++uses_[watch];
+    live_.insert(watch);
     return watch;
-}
-
-// Called with watching_ held. A released watch that was taken up again since is kept.
-void FolderWatches::removeReleased() {
-    std::vector<int> removing;
-    {
-        const std::lock_guard lock(mutex_);
-        for (const int watch : released_)
-            if (!uses_.contains(watch))
-                removing.push_back(watch);
-        released_.clear();
-    }
-    for (const int watch : removing)
-        inotify_rm_watch(fd_, watch);
 }
 
 bool FolderWatches::Unchanged(int watch) {
@@ -57,12 +42,19 @@ bool FolderWatches::Unchanged(int watch) {
 
 void FolderWatches::Release(int watch) {
     const std::lock_guard lock(mutex_);
-    const auto use = uses_.find(watch);
-    if (use == uses_.end() || --use->second > 0)
-        return;
-    uses_.erase(use);
+    live_.erase(watch);
     changed_.erase(watch);
     released_.push_back(watch);
+}
+
+void FolderWatches::removeReleased() {
+    std::vector<int> removing;
+    {
+        const std::lock_guard lock(mutex_);
+        removing.swap(released_);
+    }
+    for (const int watch : removing)
+        inotify_rm_watch(fd_, watch);
 }
 
 // Every notification of a watch in use marks its folder changed; one that the queue had no room for marks
@@ -75,12 +67,10 @@ void FolderWatches::readQueued() {
             return;
         for (ssize_t at = 0; at < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-            if (event->mask & IN_Q_OVERFLOW) {
-                for (const auto& [watch, uses] : uses_)
-                    changed_.insert(watch);
-            } else if (uses_.contains(event->wd)) {
+            if (event->mask & IN_Q_OVERFLOW)
+                changed_.insert(live_.begin(), live_.end());
+            else if (live_.contains(event->wd))
                 changed_.insert(event->wd);
-            }
             at += ssize_t(sizeof(inotify_event) + event->len);
         }
     }

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -23,12 +22,13 @@ class FolderWatches {
     FolderWatches& operator=(const FolderWatches&) = delete;
 
     // Watches the folder open as folderFd; -1 when it cannot be watched (not a notifying file system, no
-    // room for more watches). A folder watched twice shares one watch, kept until both let go.
+    // room for more watches, or watched already: each watch has one use, so that letting go of it never
+    // touches another's).
     int Watch(int folderFd);
     // Whether the watched folder has had no change since its watch was set. Reads what the kernel has queued.
     bool Unchanged(int watch);
-    // Lets go of one use of the watch. A watch no longer used is removed at the next Watch: removing it
-    // wakes a kernel worker, which the walk's thread should not wait for.
+    // Lets go of the watch. It is removed at the next Watch: removing it wakes a kernel worker, which the
+    // walk's thread should not wait for.
     void Release(int watch);
 
   private:
@@ -36,11 +36,9 @@ class FolderWatches {
     void removeReleased();
 
     const int fd_;
-    // Serializes adding and removing watches, so that a watch is never removed under a new use of it.
-    std::mutex watching_;
-    // Guards what follows: the uses, the changes seen and the watches to remove.
+    // Guards what follows: the watches in use, those whose folder changed, and those to remove.
     std::mutex mutex_;
-    std::unordered_map<int, int> uses_;
+    std::unordered_set<int> live_;
     std::unordered_set<int> changed_;
     std::vector<int> released_;
 };

@@ -50,7 +50,7 @@ class ReadAhead {
     void Begin();
     void End();
 
-    // How many worker threads read ahead (two unless set; none turns reading ahead off). Takes effect at the
+    // How many worker threads read ahead (four unless set; none turns reading ahead off). Takes effect at the
     // next walk.
     void SetWorkerCount(int count);
     // The folders (paths ending with "/") that the walk under way will not enter: they and what lies below
@@ -63,7 +63,7 @@ class ReadAhead {
 
     std::shared_ptr<Walk> walk_;
     int walks_ = 0;
-    int workerCount_ = 2;
+    int workerCount_ = 4;
 };
 
 } // namespace framework
