@@ -35,8 +35,8 @@ int FolderWatches::Watch(int folderFd) {
 }
 
 bool FolderWatches::Unchanged(int watch) {
-    const std::lock_guard lock(mutex_);
     readQueued();
+    const std::lock_guard lock(mutex_);
     return !changed_.contains(watch);
 }
 
@@ -58,13 +58,15 @@ void FolderWatches::removeReleased() {
 }
 
 // Every notification of a watch in use marks its folder changed; one that the queue had no room for marks
-// them all.
+// them all. The queue is read outside the lock, which the workers take to add and let go of watches; a
+// notification read before its watch counts as live came before its folder was read.
 void FolderWatches::readQueued() {
     alignas(inotify_event) std::array<char, 4096> buffer;
     for (;;) {
         const ssize_t length = read(fd_, buffer.data(), buffer.size());
         if (length <= 0)
             return;
+        const std::lock_guard lock(mutex_);
         for (ssize_t at = 0; at < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
             if (event->mask & IN_Q_OVERFLOW)

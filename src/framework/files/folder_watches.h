@@ -12,8 +12,7 @@ namespace framework {
 // kernel queues a folder's notification before the call that changed it returns, so a folder whose watch
 // has none when the walk asks has the names that were read, the same permissions and is the same folder;
 // that is a proof where every change passes through this kernel, and none is set anywhere else. Watches hold
-// their folder's inode, so its number cannot be given to another folder while it is watched. Safe on any
-// thread.
+// their folder's inode, so its number cannot be given to another folder while it is watched.
 class FolderWatches {
   public:
     FolderWatches();
@@ -25,7 +24,8 @@ class FolderWatches {
     // room for more watches, or watched already: each watch has one use, so that letting go of it never
     // touches another's).
     int Watch(int folderFd);
-    // Whether the watched folder has had no change since its watch was set. Reads what the kernel has queued.
+    // Whether the watched folder has had no change since its watch was set. Reads what the kernel has queued;
+    // called on the walk's thread only, so that every notification queued before the call is counted.
     bool Unchanged(int watch);
     // Lets go of the watch. It is removed at the next Watch: removing it wakes a kernel worker, which the
     // walk's thread should not wait for.
