@@ -13,6 +13,10 @@ namespace framework {
 // the clock's call asks again, and one showing then takes every change made meanwhile. So a window paints at
 // most about 60 times a second however often its controls change, and what it last showed is on screen within
 // a frame of the change. Controls hold their latest values throughout; only the showing waits.
+//
+// A clock given frames of another length keeps step with every clock of that length: each request waits for
+// their common beat, at which all that are due are called together, so that what they show is painted in one
+// frame of the window instead of one each.
 class FrameClock : public QObject {
   public:
     // A frame at display rate.
@@ -20,16 +24,25 @@ class FrameClock : public QObject {
 
     // nextFrame is called at the start of the next frame after a request that was put off.
     explicit FrameClock(std::function<void()> nextFrame);
+    ~FrameClock() override;
 
     // True when the request may be carried out now; otherwise nextFrame is called at the next frame.
     bool Admit();
-    // Frames of another length: a number that changes with every file is read as well at ten a second.
-    void SetFrame(std::chrono::nanoseconds frame) { frame_ = frame; }
+    // Asks for nextFrame to be called at the next frame, whatever was shown last.
+    void Next();
+    // Frames of another length, on the beat shared by the clocks of that length: a number that changes with
+    // every file is read as well at ten a second.
+    void SetFrame(std::chrono::nanoseconds frame);
 
   private:
+    class Beat;
+
+    std::function<void()> nextFrame_;
     std::chrono::nanoseconds frame_ = Frame;
+    Beat* beat_ = nullptr;
+    bool onBeat_ = false;
     QElapsedTimer sinceFrame_;
-    QTimer nextFrame_;
+    QTimer frameTimer_;
 };
 
 } // namespace framework

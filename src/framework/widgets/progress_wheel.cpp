@@ -3,22 +3,27 @@
 #include <algorithm>
 #include <QEvent>
 #include <QPainter>
+#include <utility>
 
 namespace framework {
 
 namespace {
 
 constexpr int Spokes = 12;
-constexpr int StepMilliseconds = 100;
+constexpr std::chrono::milliseconds Step(100);
 
 } // namespace
 
 ProgressWheel::ProgressWheel(QWidget* parent) : QWidget(parent) {
-    turn_.setInterval(StepMilliseconds);
-    connect(&turn_, &QTimer::timeout, this, [this] {
-        step_ = (step_ + 1) % Spokes;
-        update();
-    });
+    turn_.SetFrame(Step);
+}
+
+void ProgressWheel::step() {
+    if (!turning_)
+        return;
+    step_ = (step_ + 1) % Spokes;
+    update();
+    turn_.Next();
 }
 
 void ProgressWheel::paintEvent(QPaintEvent*) {
@@ -53,10 +58,10 @@ void ProgressWheel::changeEvent(QEvent* event) {
 }
 
 void ProgressWheel::updateTurning() {
-    if (isVisible() && isEnabled())
-        turn_.start();
-    else
-        turn_.stop();
+    const bool turning = isVisible() && isEnabled();
+    if (turning && !std::exchange(turning_, true))
+        turn_.Next();
+    turning_ = turning;
 }
 
 } // namespace framework

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QTimer>
+#include "framework/widgets/frame_clock.h"
+
 #include <QWidget>
 
 namespace framework {
@@ -11,7 +12,7 @@ class ProgressWheel : public QWidget {
     explicit ProgressWheel(QWidget* parent);
 
     void SetBounds(int left, int top, int width, int height) { setGeometry(left, top, width, height); }
-    bool Spinning() const { return turn_.isActive(); }
+    bool Spinning() const { return turning_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -21,8 +22,11 @@ class ProgressWheel : public QWidget {
 
   private:
     void updateTurning();
+    void step();
 
-    QTimer turn_;
+    // Steps on the beat of the texts shown ten times a second, so that both are painted in one frame.
+    FrameClock turn_{[this] { step(); }};
+    bool turning_ = false;
     int step_ = 0;
 };
 
