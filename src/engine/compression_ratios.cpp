@@ -34,8 +34,37 @@ double Quorvane::GetEstimatedBackupSize(const framework::FolderItemPtr& file) {
     return EstimatedBackupSize(file, nullptr);
 }
 
-// The factor and the table's ratio are converted from their texts only when the texts change: the scan
-// asks for every file, and the files of a folder mostly share an extension.
+namespace {
+
+// Paths without a "." give tails of their own; the tails kept are dropped when they grow this many.
+constexpr qsizetype kMostTailsKept = 64;
+
+// The table's ratio for the text after a path's last ".", converted once for each such text: the scan asks
+// for every file, and a tree's files share a handful of extensions.
+std::optional<double> RatioOf(Quorvane::EstimateTexts& kept,
+                              const std::shared_ptr<QHash<QString, QString>>& table, const QString& path,
+                              int32_t pos) {
+    const QHash<QString, QString>& ratios = framework::Deref(table);
+    const QStringView tail = QStringView(path).mid(pos);
+    if (kept.table != table) {
+        kept.table = table;
+        kept.ratios.clear();
+    }
+    // A look-up key that borrows the path's characters instead of copying them.
+    if (const auto at = kept.ratios.constFind(QString::fromRawData(tail.data(), tail.size()));
+        at != kept.ratios.constEnd())
+        return *at;
+    if (kept.ratios.size() >= kMostTailsKept)
+        kept.ratios.clear();
+    const QString key = framework::Uppercase(framework::Mid(path, pos + 1));
+    const auto ratio = ratios.contains(key) ? std::optional(framework::Val(ratios.value(key))) : std::nullopt;
+    kept.ratios.insert(tail.toString(), ratio);
+    return ratio;
+}
+
+} // namespace
+
+// The factor is converted from its text only when the text changes.
 double Quorvane::EstimatedBackupSize(const framework::FolderItemPtr& file, const QString* absolutePath) {
     try {
         // Read for every file: the kept value serves until the file changes.
@@ -49,17 +78,9 @@ double Quorvane::EstimatedBackupSize(const framework::FolderItemPtr& file, const
         }
         const double factor = kept.factor == 0 ? 0.5 : kept.factor;
         const QString path = absolutePath ? *absolutePath : framework::Deref(file).AbsolutePath();
-        const int32_t pos = inStrRev(path, ".");
-        const QStringView tail = QStringView(path).mid(pos);
-        const auto& table = framework::Deref(dictCompressionRatios);
-        if (tail != kept.tail || kept.tail.isNull() || kept.table != &table) {
-            const QString key = framework::Uppercase(framework::Mid(path, pos + 1));
-            kept.tail = tail.toString();
-            kept.table = &table;
-            kept.ratio = table.contains(key) ? std::optional(framework::Val(table.value(key))) : std::nullopt;
-        }
+        const std::optional<double> ratio = RatioOf(kept, dictCompressionRatios, path, inStrRev(path, "."));
         const double length = double(file->Length());
-        return kept.ratio.value_or(factor) * length;
+        return ratio.value_or(factor) * length;
     } catch (const framework::RuntimeException& error) {
         App::Get().GetErrorInfo(error, sErrordesc);
         App::WriteLog(sErrordesc + " in GetEstimatedBackupSize()");

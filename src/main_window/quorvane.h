@@ -60,13 +60,14 @@ class Quorvane : public framework::Window {
     QString finalpageURL;
     int32_t adInterval = 0;
     QString helplink;
-    // The texts that the last estimate converted, and what they gave.
+    // The factor text that the last estimate converted and what it gave, and the table's ratio (or none) by
+    // the text after a path's last ".", found in the table held here: tables are replaced, never changed, and
+    // the one held keeps its address from being taken by a new one.
     struct EstimateTexts {
         QString factorText;
         double factor = 0;
-        const void* table = nullptr;
-        QString tail; // of the path, from its last "."
-        std::optional<double> ratio;
+        std::shared_ptr<const QHash<QString, QString>> table;
+        QHash<QString, std::optional<double>> ratios;
     };
     EstimateTexts estimateTexts;
     std::shared_ptr<QHash<QString, QString>> dictCompressionRatios;
