@@ -290,7 +290,7 @@ class EngineRulesTest : public QObject {
         window->dictCompressionRatios = changed;
         QCOMPARE(estimate("report.doc"), 100.0);
         for (int i = 0; i < 100; ++i) {
-            const QByteArray name = "plain" + QByteArray::number(i);
+            const QByteArray name = "numbered.log." + QByteArray::number(i);
             tree.MakeFile(name, 1000);
             QCOMPARE(estimate(name), 500.0);
         }

@@ -36,16 +36,23 @@ double Quorvane::GetEstimatedBackupSize(const framework::FolderItemPtr& file) {
 
 namespace {
 
-// Paths without a "." give tails of their own; the tails kept are dropped when they grow this many.
+// A tree's extensions are few, but one that numbers its files ("log.1", "log.2") gives an extension each:
+// the ratios kept are dropped when they grow this many.
 constexpr qsizetype kMostTailsKept = 64;
 
+std::optional<double> TableRatio(const QHash<QString, QString>& ratios, QStringView tail) {
+    const QString key = framework::Uppercase(tail.toString());
+    return ratios.contains(key) ? std::optional(framework::Val(ratios.value(key))) : std::nullopt;
+}
+
 // The table's ratio for the text after a path's last ".", converted once for each such text: the scan asks
-// for every file, and a tree's files share a handful of extensions.
+// for every file, and a tree's files share a handful of extensions. A text that holds a "/" is the tail of
+// a name without a "." (the whole path, when no folder has one either): as many as the files, it is not kept.
 std::optional<double> RatioOf(Quorvane::EstimateTexts& kept,
-                              const std::shared_ptr<QHash<QString, QString>>& table, const QString& path,
-                              int32_t pos) {
+                              const std::shared_ptr<QHash<QString, QString>>& table, QStringView tail) {
     const QHash<QString, QString>& ratios = framework::Deref(table);
-    const QStringView tail = QStringView(path).mid(pos);
+    if (tail.contains(u'/'))
+        return TableRatio(ratios, tail);
     if (kept.table != table) {
         kept.table = table;
         kept.ratios.clear();
@@ -56,10 +63,7 @@ std::optional<double> RatioOf(Quorvane::EstimateTexts& kept,
         return *at;
     if (kept.ratios.size() >= kMostTailsKept)
         kept.ratios.clear();
-    const QString key = framework::Uppercase(framework::Mid(path, pos + 1));
-    const auto ratio = ratios.contains(key) ? std::optional(framework::Val(ratios.value(key))) : std::nullopt;
-    kept.ratios.insert(tail.toString(), ratio);
-    return ratio;
+    return *kept.ratios.insert(tail.toString(), TableRatio(ratios, tail));
 }
 
 } // namespace
@@ -78,7 +82,8 @@ double Quorvane::EstimatedBackupSize(const framework::FolderItemPtr& file, const
         }
         const double factor = kept.factor == 0 ? 0.5 : kept.factor;
         const QString path = absolutePath ? *absolutePath : framework::Deref(file).AbsolutePath();
-        const std::optional<double> ratio = RatioOf(kept, dictCompressionRatios, path, inStrRev(path, "."));
+        const std::optional<double> ratio =
+            RatioOf(kept, dictCompressionRatios, QStringView(path).mid(inStrRev(path, ".")));
         const double length = double(file->Length());
         return ratio.value_or(factor) * length;
     } catch (const framework::RuntimeException& error) {
