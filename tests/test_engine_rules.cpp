@@ -287,8 +287,12 @@ class EngineRulesTest : public QObject {
         QCOMPARE(estimate("report.doc"), 700.0);
         auto changed = std::make_shared<QHash<QString, QString>>(*window->dictCompressionRatios);
         changed->insert("DOC", "0.10");
+        changed->insert("FOLDER/README", "0.30");
         window->dictCompressionRatios = changed;
         QCOMPARE(estimate("report.doc"), 100.0);
+        tree.MakeFolder("my.folder");
+        tree.MakeFile("my.folder/readme", 1000);
+        QCOMPARE(estimate("my.folder/readme"), 300.0);
         for (int i = 0; i < 100; ++i) {
             const QByteArray name = "numbered.log." + QByteArray::number(i);
             tree.MakeFile(name, 1000);

@@ -4,6 +4,7 @@
 #include "framework/files/folder_item.h"
 #include "main_window/quorvane.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -47,16 +48,19 @@ std::optional<double> TableRatio(const QHash<QString, QString>& ratios, QStringV
 
 // The table's ratio for the text after a path's last ".", converted once for each such text: the scan asks
 // for every file, and a tree's files share a handful of extensions. A text that holds a "/" is the tail of
-// a name without a "." (the whole path, when no folder has one either): as many as the files, it is not kept.
+// a name without a "." (the whole path, when no folder has one either): as many as the files, it is not kept,
+// and only a key that holds a "/" can match it.
 std::optional<double> RatioOf(Quorvane::EstimateTexts& kept,
                               const std::shared_ptr<QHash<QString, QString>>& table, QStringView tail) {
     const QHash<QString, QString>& ratios = framework::Deref(table);
-    if (tail.contains(u'/'))
-        return TableRatio(ratios, tail);
     if (kept.table != table) {
         kept.table = table;
         kept.ratios.clear();
+        kept.slashInKeys = std::any_of(ratios.keyBegin(), ratios.keyEnd(),
+                                       [](const QString& key) { return key.contains(u'/'); });
     }
+    if (tail.contains(u'/'))
+        return kept.slashInKeys ? TableRatio(ratios, tail) : std::nullopt;
     // A look-up key that borrows the path's characters instead of copying them.
     if (const auto at = kept.ratios.constFind(QString::fromRawData(tail.data(), tail.size()));
         at != kept.ratios.constEnd())
@@ -83,7 +87,7 @@ double Quorvane::EstimatedBackupSize(const framework::FolderItemPtr& file, const
         const double factor = kept.factor == 0 ? 0.5 : kept.factor;
         const QString path = absolutePath ? *absolutePath : framework::Deref(file).AbsolutePath();
         const std::optional<double> ratio =
-            RatioOf(kept, dictCompressionRatios, QStringView(path).mid(inStrRev(path, ".")));
+            RatioOf(kept, dictCompressionRatios, QStringView(path).mid(path.lastIndexOf(u'.') + 1));
         const double length = double(file->Length());
         return ratio.value_or(factor) * length;
     } catch (const framework::RuntimeException& error) {

@@ -68,6 +68,7 @@ class Quorvane : public framework::Window {
         double factor = 0;
         std::shared_ptr<const QHash<QString, QString>> table;
         QHash<QString, std::optional<double>> ratios;
+        bool slashInKeys = false; // whether a key of the table holds a "/"
     };
     EstimateTexts estimateTexts;
     std::shared_ptr<QHash<QString, QString>> dictCompressionRatios;
