@@ -138,7 +138,8 @@ class Quorvane : public framework::Window {
     double EstimatedBackupSize(const framework::FolderItemPtr& file, const QString* absolutePath);
 
     static QString ConvFileSize(double bytes);
-    static void FileInfo(const QString& line, bool full);
+    // Logs a selected file's length and path in the full or the daily result log.
+    static void FileInfo(uint64_t length, const QString& path, bool full);
     // Writes out the result-log lines that wait in their buffer; the end of every scan and walk calls it.
     static void FlushResultLogs();
 
