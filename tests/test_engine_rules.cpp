@@ -276,6 +276,35 @@ class EngineRulesTest : public QObject {
         QCOMPARE(application().ErrorLogTexts(), QStringList());
     }
 
+    // The ratio found for an extension follows a new table, and stays right among more tails than are kept.
+    void compressionRatiosFollowTheTable() {
+        QTemporaryDir folder;
+        FixtureTree tree(folder.path());
+        tree.MakeFile("report.doc", 1000);
+        const auto estimate = [&](const QByteArray& name) {
+            return window->GetEstimatedBackupSize(GetFolderItem(tree.Path(name)));
+        };
+        QCOMPARE(estimate("report.doc"), 700.0);
+        auto changed = std::make_shared<QHash<QString, QString>>(*window->dictCompressionRatios);
+        changed->insert("DOC", "0.10");
+        changed->insert("FOLDER/README", "0.30");
+        window->dictCompressionRatios = changed;
+        QCOMPARE(estimate("report.doc"), 100.0);
+        tree.MakeFolder("my.folder");
+        tree.MakeFile("my.folder/readme", 1000);
+        QCOMPARE(estimate("my.folder/readme"), 300.0);
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray name = "numbered.log." + QByteArray::number(i);
+            tree.MakeFile(name, 1000);
+            QCOMPARE(estimate(name), 500.0);
+        }
+        QCOMPARE(estimate("report.doc"), 100.0);
+        changed.reset();
+        window->LoadCompressionRatios();
+        QCOMPARE(estimate("report.doc"), 700.0);
+        QCOMPARE(application().ErrorLogTexts(), QStringList());
+    }
+
     void compressionFactorFromTheSettings() {
         QTemporaryDir folder;
         FixtureTree tree(folder.path());

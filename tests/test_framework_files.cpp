@@ -6,6 +6,7 @@
 #include "framework/files/file_watch.h"
 #include "framework/files/folder_item.h"
 #include "framework/files/item_info.h"
+#include "framework/files/line_log.h"
 #include "framework/files/mount_table.h"
 #include "framework/files/platform_functions.h"
 #include "framework/files/standard_folders.h"
@@ -13,6 +14,7 @@
 #include "framework/files/volume_parms.h"
 #include "framework/files/volumes.h"
 #include "framework/widgets/application.h"
+#include "support/waiting.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -361,6 +363,33 @@ class TestFrameworkFiles : public QObject {
         const auto fresh = GetFolderItem(path("appended.txt"));
         TextOutputStream::Append(fresh)->WriteLine("created");
         QCOMPARE(readFile(path("appended.txt")), QByteArray("created\n"));
+    }
+
+    // A line given as a prefix and a text is written as the whole line would be: bytes that are not UTF-8, a
+    // character beyond 16 bits and a line longer than the pending lines that are written out at once.
+    void lineLog_linesInPartsKeepEveryByte() {
+        const QByteArray text = "raw \xff\xfe caf\xc3\xa9 \xf0\x9f\x98\x80 " + QByteArray(40000, 'x');
+        {
+            LineLog log(path("parts.log"));
+            log.Append(QLatin1StringView("18446744073709551615    "), DecodeName(text));
+            log.Append(DecodeName(text));
+            log.Append(QLatin1StringView("7     "), QString());
+        }
+        QCOMPARE(readFile(path("parts.log")), "18446744073709551615    " + text + "\n" + text + "\n7     \n");
+    }
+
+    // A line whose wake-up of the idle writer a WriteOut has taken first is followed by one that the writer
+    // hears of: every round's last line is written out without a WriteOut.
+    void lineLog_theWriterHearsOfTheLineAfterAWriteOut() {
+        LineLog log(path("rounds.log"));
+        QByteArray expected;
+        for (int round = 0; round < 200; ++round) {
+            log.Append(QStringLiteral("taken"));
+            log.WriteOut();
+            log.Append(QStringLiteral("left"));
+            expected += "taken\nleft\n";
+            QVERIFY(WaitUntil([&] { return readFile(path("rounds.log")) == expected; }));
+        }
     }
 
     void textStreams_readLine_data() {

@@ -123,6 +123,26 @@ class TestFrameworkWidgets : public QObject {
         QVERIFY_THROWS_EXCEPTION(NilObjectException, window.Control<Label>("StaticText1"));
     }
 
+    // Names asked for in turn, more of them than are remembered, find their own controls, and a control
+    // registered again under a name found before is the one found after.
+    void controlsAreFoundByNameInTurnAndAfterARegistration() {
+        auto& window = Window::New<DesignedWindow>();
+        QStringList names;
+        for (int i = 0; i < 6; ++i) {
+            names << "Extra" + QString::number(i);
+            window.Add<Label>(names.last()).SetText(names.last());
+        }
+        for (int round = 0; round < 3; ++round)
+            for (const QString& name : names)
+                QCOMPARE(window.Control<Label>(name).Text(), name);
+        Label replacement(window.Content());
+        window.Register(names[0], &replacement);
+        QCOMPARE(&window.Control<Label>(names[0]), &replacement);
+        QVERIFY_THROWS_EXCEPTION(NilObjectException, window.Control<Label>("Extra6"));
+        window.Add<Label>("Extra6").SetText("late");
+        QCOMPARE(window.Control<Label>("Extra6").Text(), QString("late"));
+    }
+
     void returnAndEnterPressTheDefaultButtonAnywhere() {
         auto& window = Window::New<DesignedWindow>();
         int scans = 0, stops = 0;

@@ -4,6 +4,7 @@
 #include "framework/files/folder_item.h"
 #include "main_window/quorvane.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -34,8 +35,44 @@ double Quorvane::GetEstimatedBackupSize(const framework::FolderItemPtr& file) {
     return EstimatedBackupSize(file, nullptr);
 }
 
-// The factor and the table's ratio are converted from their texts only when the texts change: the scan
-// asks for every file, and the files of a folder mostly share an extension.
+namespace {
+
+// A tree's extensions are few, but one that numbers its files ("log.1", "log.2") gives an extension each:
+// the ratios kept are dropped when they grow this many.
+constexpr qsizetype kMostTailsKept = 64;
+
+std::optional<double> TableRatio(const QHash<QString, QString>& ratios, QStringView tail) {
+    const QString key = framework::Uppercase(tail.toString());
+    return ratios.contains(key) ? std::optional(framework::Val(ratios.value(key))) : std::nullopt;
+}
+
+// The table's ratio for the text after a path's last ".", converted once for each such text: the scan asks
+// for every file, and a tree's files share a handful of extensions. A text that holds a "/" is the tail of
+// a name without a "." (the whole path, when no folder has one either): as many as the files, it is not kept,
+// and only a key that holds a "/" can match it.
+std::optional<double> RatioOf(Quorvane::EstimateTexts& kept,
+                              const std::shared_ptr<QHash<QString, QString>>& table, QStringView tail) {
+    const QHash<QString, QString>& ratios = framework::Deref(table);
+    if (kept.table != table) {
+        kept.table = table;
+        kept.ratios.clear();
+        kept.slashInKeys = std::any_of(ratios.keyBegin(), ratios.keyEnd(),
+                                       [](const QString& key) { return key.contains(u'/'); });
+    }
+    if (tail.contains(u'/'))
+        return kept.slashInKeys ? TableRatio(ratios, tail) : std::nullopt;
+    // A look-up key that borrows the path's characters instead of copying them.
+    if (const auto at = kept.ratios.constFind(QString::fromRawData(tail.data(), tail.size()));
+        at != kept.ratios.constEnd())
+        return *at;
+    if (kept.ratios.size() >= kMostTailsKept)
+        kept.ratios.clear();
+    return *kept.ratios.insert(tail.toString(), TableRatio(ratios, tail));
+}
+
+} // namespace
+
+// The factor is converted from its text only when the text changes.
 double Quorvane::EstimatedBackupSize(const framework::FolderItemPtr& file, const QString* absolutePath) {
     try {
         // Read for every file: the kept value serves until the file changes.
@@ -49,17 +86,10 @@ double Quorvane::EstimatedBackupSize(const framework::FolderItemPtr& file, const
         }
         const double factor = kept.factor == 0 ? 0.5 : kept.factor;
         const QString path = absolutePath ? *absolutePath : framework::Deref(file).AbsolutePath();
-        const int32_t pos = inStrRev(path, ".");
-        const QStringView tail = QStringView(path).mid(pos);
-        const auto& table = framework::Deref(dictCompressionRatios);
-        if (tail != kept.tail || kept.tail.isNull() || kept.table != &table) {
-            const QString key = framework::Uppercase(framework::Mid(path, pos + 1));
-            kept.tail = tail.toString();
-            kept.table = &table;
-            kept.ratio = table.contains(key) ? std::optional(framework::Val(table.value(key))) : std::nullopt;
-        }
+        const std::optional<double> ratio =
+            RatioOf(kept, dictCompressionRatios, QStringView(path).mid(path.lastIndexOf(u'.') + 1));
         const double length = double(file->Length());
-        return kept.ratio.value_or(factor) * length;
+        return ratio.value_or(factor) * length;
     } catch (const framework::RuntimeException& error) {
         App::Get().GetErrorInfo(error, sErrordesc);
         App::WriteLog(sErrordesc + " in GetEstimatedBackupSize()");

@@ -129,7 +129,7 @@ void Quorvane::AddToFullBackup(const framework::FolderItemPtr& entry, const QStr
     auto& list = FileList::Instance().Control<framework::ListBox>(QStringLiteral("lstFiles"));
     list.AddRow(path);
     list.SetCell(list.LastIndex(), 1, SizeinKB(double(length)));
-    FileInfo(QString::number(length) + "    " + path, true);
+    FileInfo(length, path, true);
 }
 
 void Quorvane::AddToDailyBackup(const framework::FolderItemPtr& entry, const QString& path,
@@ -140,7 +140,7 @@ void Quorvane::AddToDailyBackup(const framework::FolderItemPtr& entry, const QSt
         FileListIncremental::Instance().Control<framework::ListBox>(QStringLiteral("lstIncrementalFiles"));
     list.AddRow(path);
     list.SetCell(list.LastIndex(), 1, SizeinKB(double(length)));
-    FileInfo(QString::number(length) + "     " + path, false);
+    FileInfo(length, path, false);
     TotalBytes += double(length);
     CompressedIBytes += EstimatedBackupSize(entry, &path);
     // The texts are made only when the labels show them, ten times a second.

@@ -60,13 +60,15 @@ class Quorvane : public framework::Window {
     QString finalpageURL;
     int32_t adInterval = 0;
     QString helplink;
-    // The texts that the last estimate converted, and what they gave.
+    // The factor text that the last estimate converted and what it gave, and the table's ratio (or none) by
+    // the text after a path's last ".", found in the table held here: tables are replaced, never changed, and
+    // the one held keeps its address from being taken by a new one.
     struct EstimateTexts {
         QString factorText;
         double factor = 0;
-        const void* table = nullptr;
-        QString tail; // of the path, from its last "."
-        std::optional<double> ratio;
+        std::shared_ptr<const QHash<QString, QString>> table;
+        QHash<QString, std::optional<double>> ratios;
+        bool slashInKeys = false; // whether a key of the table holds a "/"
     };
     EstimateTexts estimateTexts;
     std::shared_ptr<QHash<QString, QString>> dictCompressionRatios;
@@ -136,7 +138,8 @@ class Quorvane : public framework::Window {
     double EstimatedBackupSize(const framework::FolderItemPtr& file, const QString* absolutePath);
 
     static QString ConvFileSize(double bytes);
-    static void FileInfo(const QString& line, bool full);
+    // Logs a selected file's length and path in the full or the daily result log.
+    static void FileInfo(uint64_t length, const QString& path, bool full);
     // Writes out the result-log lines that wait in their buffer; the end of every scan and walk calls it.
     static void FlushResultLogs();
 

@@ -42,22 +42,24 @@ int validSequence(const unsigned char* bytes, qsizetype available, char32_t& cod
     return length;
 }
 
-void appendUtf8(QByteArray& out, char32_t codePoint) {
+// Writes the code point's UTF-8 form at out and returns the end of what it wrote.
+char* putUtf8(char* out, char32_t codePoint) {
     if (codePoint < 0x80) {
-        out.append(char(codePoint));
+        *out++ = char(codePoint);
     } else if (codePoint < 0x800) {
-        out.append(char(0xC0 | (codePoint >> 6)));
-        out.append(char(0x80 | (codePoint & 0x3F)));
+        *out++ = char(0xC0 | (codePoint >> 6));
+        *out++ = char(0x80 | (codePoint & 0x3F));
     } else if (codePoint < 0x10000) {
-        out.append(char(0xE0 | (codePoint >> 12)));
-        out.append(char(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.append(char(0x80 | (codePoint & 0x3F)));
+        *out++ = char(0xE0 | (codePoint >> 12));
+        *out++ = char(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = char(0x80 | (codePoint & 0x3F));
     } else {
-        out.append(char(0xF0 | (codePoint >> 18)));
-        out.append(char(0x80 | ((codePoint >> 12) & 0x3F)));
-        out.append(char(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.append(char(0x80 | (codePoint & 0x3F)));
+        *out++ = char(0xF0 | (codePoint >> 18));
+        *out++ = char(0x80 | ((codePoint >> 12) & 0x3F));
+        *out++ = char(0x80 | ((codePoint >> 6) & 0x3F));
+        *out++ = char(0x80 | (codePoint & 0x3F));
     }
+    return out;
 }
 
 } // namespace
@@ -96,26 +98,36 @@ QString DecodeName(const QByteArray& bytes) {
 }
 
 QByteArray EncodeName(const QString& text) {
-    const auto* in = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
     QByteArray out;
-    out.reserve(size * 3);
+    AppendEncodedName(out, text);
+    return out;
+}
+
+// A UTF-16 unit gives at most three bytes (a pair of them gives four), so the bytes are written in place
+// into room made for that many and then cut to what was written.
+void AppendEncodedName(QByteArray& bytes, QStringView text) {
+    const auto* in = text.utf16();
+    const qsizetype size = text.size();
+    const qsizetype start = bytes.size();
+    bytes.resize(start + size * 3);
+    char* const begin = bytes.data() + start;
+    char* out = begin;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t unit = in[i];
         const bool high = unit >= 0xD800 && unit <= 0xDBFF;
         const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
         if (high && i + 1 < size && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(in[i + 1]) - 0xDC00));
+            out = putUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(in[i + 1]) - 0xDC00));
             ++i;
         } else if (low && unit >= kFirstEscape && unit <= kLastEscape) {
-            out.append(char(unit - kEscapeBase));
+            *out++ = char(unit - kEscapeBase);
         } else if (high || low) {
-            appendUtf8(out, 0xFFFD); // a lone surrogate that no byte stands for has no UTF-8 form
+            out = putUtf8(out, 0xFFFD); // a lone surrogate that no byte stands for has no UTF-8 form
         } else {
-            appendUtf8(out, unit);
+            out = putUtf8(out, unit);
         }
     }
-    return out;
+    bytes.resize(start + (out - begin));
 }
 
 } // namespace framework

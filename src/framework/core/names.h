@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace framework {
 
@@ -10,5 +11,7 @@ namespace framework {
 // survives DecodeName followed by EncodeName unchanged.
 QString DecodeName(const QByteArray& bytes);
 QByteArray EncodeName(const QString& text);
+// Appends EncodeName(text) to the bytes, so that a buffer of lines grows without a text of its own per line.
+void AppendEncodedName(QByteArray& bytes, QStringView text);
 
 } // namespace framework

@@ -17,7 +17,7 @@ namespace {
 
 // How long the lines that follow the first pending one may gather before they are written out.
 constexpr std::chrono::milliseconds kGather{1};
-// Pending lines this large are written out at once.
+// Pending lines of this many bytes are written out at once.
 constexpr qsizetype kLargestPending = 32 * 1024;
 
 } // namespace
@@ -32,16 +32,24 @@ LineLog::~LineLog() {
     closeFile();
 }
 
-void LineLog::Append(const QString& line) {
+void LineLog::Append(QStringView line) {
+    Append(QLatin1StringView(), line);
+}
+
+// The line is encoded into the pending bytes as it is appended: a line that the writer's core reads is a
+// line that this core must take back to write the next lines there, which costs by the byte.
+void LineLog::Append(QLatin1StringView prefix, QStringView text) {
     std::unique_lock lock(pendingMutex_);
-    const bool first = pending_.isEmpty();
-    if (first)
+    if (pending_.isEmpty())
         pendingPath_ = GetFolderItem(name_, false)->NativePath();
-    pending_ += line;
-    pending_ += QLatin1Char('\n');
-    const bool large = pending_.size() >= kLargestPending;
+    const qsizetype before = pending_.size();
+    pending_ += prefix;
+    AppendEncodedName(pending_, text);
+    pending_ += '\n';
+    const bool large = before < kLargestPending && pending_.size() >= kLargestPending;
+    const bool tell = std::exchange(idle_, false) || large;
     lock.unlock();
-    if (first || large)
+    if (tell)
         arrived_.notify_one();
 }
 
@@ -56,17 +64,34 @@ void LineLog::WriteOut() {
         path = pendingPath_;
     }
     if (!spare_.isEmpty())
-        write(path, EncodeName(spare_));
+        write(path, spare_);
     spare_.resize(0);
 }
 
+// The writer idles until a first line arrives. From then on every write-out is followed by a gather of its
+// own, for as long as lines keep coming: a steady stream of lines wakes nothing, and each line is still
+// written out within a gather of its arrival. What is pending at the stop is the destructor's to write.
 void LineLog::writeLoop(std::stop_token stop) {
+    // Asked before every sleep of the idle writer, also after a wake-up whose line a WriteOut has taken
+    // meanwhile: the writer that goes to sleep is told of the next line.
+    const auto lineArrived = [this] {
+        idle_ = pending_.isEmpty();
+        return !idle_;
+    };
     std::unique_lock lock(pendingMutex_);
-    while (arrived_.wait(lock, stop, [this] { return !pending_.isEmpty(); })) {
-        arrived_.wait_for(lock, stop, kGather, [this] { return pending_.size() >= kLargestPending; });
-        lock.unlock();
-        WriteOut();
-        lock.lock();
+    for (;;) {
+        const bool arrived = arrived_.wait(lock, stop, lineArrived);
+        idle_ = false;
+        if (!arrived || stop.stop_requested())
+            return;
+        for (;;) {
+            arrived_.wait_for(lock, stop, kGather, [this] { return pending_.size() >= kLargestPending; });
+            if (pending_.isEmpty() || stop.stop_requested())
+                break;
+            lock.unlock();
+            WriteOut();
+            lock.lock();
+        }
     }
 }
 

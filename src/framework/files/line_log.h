@@ -4,6 +4,7 @@
 #include <mutex>
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <stop_token>
 #include <thread>
 
@@ -26,7 +27,9 @@ class LineLog {
     LineLog(const LineLog&) = delete;
     LineLog& operator=(const LineLog&) = delete;
 
-    void Append(const QString& line);
+    void Append(QStringView line);
+    // Appends the line that the prefix and the text make, without making that line first.
+    void Append(QLatin1StringView prefix, QStringView text);
     // Writes out every line appended so far and returns when they are written.
     void WriteOut();
 
@@ -39,16 +42,18 @@ class LineLog {
 
     const QString name_;
 
-    // What the user-interface thread has appended and the path its name denoted then.
+    // What the user-interface thread has appended, in the file's bytes, and the path its name denoted then;
+    // and whether the writer waits for a first line, which is the only one it must be told of.
     std::mutex pendingMutex_;
     std::condition_variable_any arrived_;
-    QString pending_;
+    QByteArray pending_;
     QByteArray pendingPath_;
+    bool idle_ = false;
 
     // The file open, used by one write-out at a time, so that lines land in the order they were appended, and
     // the buffer that the write-out took the pending lines in.
     std::mutex fileMutex_;
-    QString spare_;
+    QByteArray spare_;
     QByteArray filePath_;
     int fd_ = -1;
 

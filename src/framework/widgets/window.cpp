@@ -109,10 +109,18 @@ void Window::createOrDiscard() {
     }
 }
 
-// A walk reaches its labels and lists by name for every file: the names are looked up in a hash.
+// A walk reaches a few labels and lists by name, in turn, for every file: the names found last are compared
+// before the hash is asked. A name keeps its place in controls_ for good (a control registered again under
+// it takes the same place), so a place found stays right.
 QObject* Window::findControl(const QString& name) const {
+    for (const qsizetype recent : recentControls_)
+        if (recent >= 0 && controls_[size_t(recent)].first == name)
+            return controls_[size_t(recent)].second.data();
     const auto at = controlIndex_.constFind(name);
-    return at == controlIndex_.constEnd() ? nullptr : controls_[size_t(*at)].second.data();
+    if (at == controlIndex_.constEnd())
+        return nullptr;
+    recentControls_[nextRecent_++ % recentControls_.size()] = *at;
+    return controls_[size_t(*at)].second.data();
 }
 
 void Window::Register(const QString& name, QObject* control) {

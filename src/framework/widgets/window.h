@@ -4,6 +4,7 @@
 #include "framework/widgets/cursor.h"
 #include "framework/widgets/frame_clock.h"
 
+#include <array>
 #include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
@@ -136,6 +137,9 @@ class Window : public QWidget {
     QMenuBar* menuBar_ = nullptr;
     std::vector<std::pair<QString, QPointer<QObject>>> controls_; // in the order of their registration
     QHash<QString, qsizetype> controlIndex_;                      // where each name stands in controls_
+    // Where the names found last stand in controls_ (-1: none yet), and the one that the next name replaces.
+    mutable std::array<qsizetype, 4> recentControls_{-1, -1, -1, -1};
+    mutable size_t nextRecent_ = 0;
     int width_ = 300;
     int height_ = 300;
     QSize minSize_{64, 64};
