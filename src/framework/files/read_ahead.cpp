@@ -24,10 +24,10 @@ namespace {
 
 // A few milliseconds of the walk: enough that it never waits, little enough that what is read ahead is still
 // fresh when it is used (older statuses are read again, which only costs the time saved).
-constexpr size_t kFoldersAhead = 128;
-constexpr size_t kEntriesAhead = 1024;
+constexpr size_t kFoldersAhead = 512;
+constexpr size_t kEntriesAhead = 4096;
 // The entries of one folder read ahead at most; the walk reads the statuses of the rest itself.
-constexpr size_t kEntriesInOneListing = kEntriesAhead;
+constexpr size_t kEntriesInOneListing = 1024;
 // Planned folders beyond this many (the far end of old plans) are forgotten.
 constexpr size_t kPlannedAtMost = 65536;
 // How long a worker with nothing to do waits before it looks again at what is ready.
@@ -37,6 +37,26 @@ QByteArray orderOf(const QString& folderPath) {
     QByteArray order = EncodeName(folderPath);
     order.replace('/', '\0');
     return order;
+}
+
+// A sub-folder to plan: its path (ending with "/") and its place in the reading order, made before the lock
+// is taken.
+struct SubFolder {
+    QString path;
+    QByteArray order;
+};
+
+template <typename Entries, typename Folder>
+std::vector<SubFolder> subFolders(const QString& folderPath, const Entries& entries, Folder folder) {
+    std::vector<SubFolder> folders;
+    for (const auto& entry : entries) {
+        if (const FolderItem* item = folder(entry)) {
+            QString path = folderPath + item->Name() + '/';
+            QByteArray order = orderOf(path);
+            folders.push_back({std::move(path), std::move(order)});
+        }
+    }
+    return folders;
 }
 
 } // namespace
@@ -62,7 +82,7 @@ struct ReadAhead::Walk {
 
     explicit Walk(int workers) : workerCount(workers) {}
 
-    void Plan(const QString& folderPath, const std::vector<QString>& names, uint64_t plan);
+    void Plan(std::vector<SubFolder> folders, uint64_t plan);
     void ForgetBefore(const Place& place);
     void Forget(std::map<Place, Ready>::iterator ready);
     bool RoomAhead() const;
@@ -85,6 +105,7 @@ struct ReadAhead::Walk {
     size_t entriesReady = 0;
     uint64_t plans = 0;
     int idleWorkers = 0;
+    int64_t lastTaken = 0; // CoarseNanoseconds() when the walk last took what was read ahead
     bool started = false;
 };
 
@@ -135,6 +156,7 @@ AheadListingPtr ReadAhead::Take(const QString& folderPath) {
         return nullptr;
     const auto ready = walk.ready.find(*place);
     AheadListingPtr listing = ready->second.listing;
+    walk.lastTaken = CoarseNanoseconds();
     walk.ForgetBefore(ready->first);
     walk.Forget(ready);
     // Idle workers are woken once half the room ahead is free, so that they read in batches instead of
@@ -158,16 +180,15 @@ bool ReadAhead::Ready(const QString& folderPath) {
 void ReadAhead::Follow(const QString& folderPath, const FolderListing& listing) {
     if (!walk_ || walk_->workerCount == 0)
         return;
-    std::vector<QString> folders;
-    for (const FolderItem& entry : listing.entries)
-        if (S_ISDIR(entry.ListedStatus().mode))
-            folders.push_back(entry.Name());
+    std::vector<SubFolder> folders = subFolders(folderPath, listing.entries, [](const FolderItem& entry) {
+        return S_ISDIR(entry.ListedStatus().mode) ? &entry : nullptr;
+    });
     if (folders.empty())
         return;
     Walk& walk = *walk_;
     {
         const std::lock_guard lock(walk.mutex);
-        walk.Plan(folderPath, folders, ++walk.plans);
+        walk.Plan(std::move(folders), ++walk.plans);
         walk.StartWorkers(walk_);
         if (walk.idleWorkers == 0)
             return;
@@ -177,12 +198,11 @@ void ReadAhead::Follow(const QString& folderPath, const FolderListing& listing) 
 
 // The following members are called with the mutex held.
 
-void ReadAhead::Walk::Plan(const QString& folderPath, const std::vector<QString>& names, uint64_t plan) {
-    for (const QString& name : names) {
-        QString path = folderPath + name + '/';
-        if (shutOut && shutOut(path))
+void ReadAhead::Walk::Plan(std::vector<SubFolder> folders, uint64_t plan) {
+    for (SubFolder& folder : folders) {
+        if (shutOut && shutOut(folder.path))
             continue;
-        planned.emplace(Place{plan, orderOf(path)}, std::move(path));
+        planned.emplace(Place{plan, std::move(folder.order)}, std::move(folder.path));
     }
     while (planned.size() > kPlannedAtMost)
         planned.erase(std::prev(planned.end()));
@@ -237,8 +257,10 @@ void ReadAhead::Walk::Work() {
         } else if (RoomAhead()) {
             ReadNext(lock);
         } else if (DropStale()) {
-            // Nobody took what was read: the plans are stale, and the walk makes new ones where it goes.
-            planned.clear();
+            // A walk that took nothing for as long went elsewhere: the plans are stale, and it makes new ones
+            // where it goes. One that takes is only past what went stale, and its plans stay.
+            if (CoarseNanoseconds() - lastTaken > kStatusMaxAgeNanoseconds)
+                planned.clear();
         } else {
             Idle(lock, kIdleLook);
         }
@@ -257,17 +279,18 @@ void ReadAhead::Walk::ReadNext(std::unique_lock<std::mutex>& lock) {
     // A folder that cannot be read ahead is read by the walk, which reports what it finds.
     AheadListingPtr listing =
         ReadAheadListing(EncodeName(path), path, kEntriesInOneListing, watches, abandoned);
+    std::vector<SubFolder> folders;
+    if (listing)
+        folders = subFolders(path, listing->entries, [](const AheadListing::Entry& entry) {
+            return S_ISDIR(entry.item.ListedStatus().mode) && !entry.otherFileSystem ? &entry.item : nullptr;
+        });
     lock.lock();
     reading.remove(path);
     if (!listing || abandoned)
         return;
-    std::vector<QString> folders;
-    for (const AheadListing::Entry& entry : listing->entries)
-        if (S_ISDIR(entry.item.ListedStatus().mode) && !entry.otherFileSystem)
-            folders.push_back(entry.item.Name());
     entriesReady += listing->entries.size();
     readyPlaces.insert(path, place);
-    Plan(path, folders, place.plan);
+    Plan(std::move(folders), place.plan);
     ready.emplace(std::move(place), Ready{path, std::move(listing)});
 }
 
