@@ -43,8 +43,11 @@ Quorvane::WalkRecord::~WalkRecord() {
 }
 
 size_t Quorvane::FolderIdentityHash::operator()(const FolderIdentity& identity) const noexcept {
-    return std::hash<uint64_t>()((identity.inode * 0x9e3779b97f4a7c15ULL ^ identity.device) +
-                                 uint64_t(identity.birth) + identity.generation);
+    return (*this)(FolderPlace{identity.device, identity.inode});
+}
+
+size_t Quorvane::FolderIdentityHash::operator()(const FolderPlace& place) const noexcept {
+    return std::hash<uint64_t>()(place.inode * 0x9e3779b97f4a7c15ULL ^ place.device);
 }
 
 // Asked once the folder's entries have been read, which tells its identity without another look-up.
@@ -57,10 +60,24 @@ bool Quorvane::FirstWalkOf(const framework::FolderItem& folder) {
     return walkedFolders->insert(identity).second;
 }
 
+// A folder reached again (through an alias to a folder above it, say) is known before it is read: by its
+// device and inode, and then by its identity read anew, since the inode may hold a folder made since.
+bool Quorvane::WalkedBefore(const framework::FolderItem& folder) {
+    if (!walkedFolders)
+        return false;
+    const framework::FolderItem::Status status = folder.CurrentStatus();
+    if (!status.exists || !walkedFolders->contains(FolderPlace{status.device, status.inode}))
+        return false;
+    const FolderIdentity identity = folder.ReadIdentity();
+    return identity != FolderIdentity{} && walkedFolders->contains(identity);
+}
+
 void Quorvane::ScanFolders(const framework::FolderItemPtr& folder) {
     const WalkRecord record(*this);
     Guarded(sErrordesc, "ScanFolders", [&] {
         framework::FolderItem& walked = framework::Deref(folder);
+        if (WalkedBefore(walked))
+            return;
         // A folder that cannot be read ends its walk here, with the reason in the error log.
         walked.Count();
         if (!FirstWalkOf(walked))

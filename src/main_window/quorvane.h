@@ -166,8 +166,26 @@ class Quorvane : public framework::Window {
         std::optional<framework::ReadAheadScope> readAhead_;
     };
     using FolderIdentity = framework::FolderItem::Identity;
+    // A folder's device and inode, which the record is asked by first: only a folder they were seen for
+    // has its whole identity read again before it is read.
+    struct FolderPlace {
+        uint64_t device;
+        uint64_t inode;
+    };
     struct FolderIdentityHash {
+        using is_transparent = void;
         size_t operator()(const FolderIdentity& identity) const noexcept;
+        size_t operator()(const FolderPlace& place) const noexcept;
+    };
+    struct FolderIdentityEqual {
+        using is_transparent = void;
+        bool operator()(const FolderIdentity& a, const FolderIdentity& b) const noexcept { return a == b; }
+        bool operator()(const FolderPlace& a, const FolderIdentity& b) const noexcept {
+            return a.device == b.device && a.inode == b.inode;
+        }
+        bool operator()(const FolderIdentity& a, const FolderPlace& b) const noexcept {
+            return (*this)(b, a);
+        }
     };
 
     void CreateControls0();
@@ -190,6 +208,7 @@ class Quorvane : public framework::Window {
 
     // Records the folder as walked; false when this scan has walked it already.
     bool FirstWalkOf(const framework::FolderItem& folder);
+    bool WalkedBefore(const framework::FolderItem& folder);
 
     // The scan driver's steps: each scan step returns false when a stop request ends the scan. The set-up
     // returns false when the program quits during it (the settings file is missing).
@@ -208,5 +227,5 @@ class Quorvane : public framework::Window {
     // True while btnScan_Action runs: a click on Start meanwhile is ignored.
     bool scanRunning = false;
 
-    std::optional<std::unordered_set<FolderIdentity, FolderIdentityHash>> walkedFolders;
+    std::optional<std::unordered_set<FolderIdentity, FolderIdentityHash, FolderIdentityEqual>> walkedFolders;
 };

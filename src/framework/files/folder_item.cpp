@@ -9,6 +9,7 @@
 #include "framework/files/file_status.h"
 #include "framework/files/folder_anchor.h"
 #include "framework/files/folder_listing.h"
+#include "framework/files/open_folder.h"
 #include "framework/files/read_ahead.h"
 
 #include <cerrno>
@@ -177,6 +178,14 @@ FolderItem::Status FolderItem::readStatus(int flags, int& error) const {
 
 FolderItem::Identity FolderItem::ListedIdentity() const {
     return listing_ ? listing_->identity : Identity{};
+}
+
+FolderItem::Identity FolderItem::ReadIdentity() const {
+    Identity identity;
+    const OpenFolder folder(FolderAnchor::Descriptor(anchor_), FolderAnchor::Relative(anchor_, NativePath()));
+    if (folder.Descriptor() >= 0 && !ReadOpenFolderStatus(folder.Descriptor(), identity).status.exists)
+        identity = Identity{};
+    return identity;
 }
 
 bool FolderItem::Exists() const {

@@ -85,6 +85,9 @@ class FolderItem {
     // The identity of the folder as its listing (Count) read it; all 0 before that, and for an item that is
     // not a folder.
     Identity ListedIdentity() const;
+    // The identity of the folder as it is now, read from the folder opened for it; all 0 when it cannot be
+    // opened.
+    Identity ReadIdentity() const;
 
     FolderItemPtr Child(const QString& name, bool resolveAlias = true) const;
     FolderItemPtr Parent() const;
