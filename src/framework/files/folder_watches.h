@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/spinning_mutex.h"
+
 #include <memory>
 #include <mutex>
 #include <unordered_set>
@@ -37,7 +39,7 @@ class FolderWatches {
 
     const int fd_;
     // Guards what follows: the watches in use, those whose folder changed, and those to remove.
-    std::mutex mutex_;
+    SpinningMutex mutex_;
     std::unordered_set<int> live_;
     std::unordered_set<int> changed_;
     std::vector<int> released_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/core/spinning_mutex.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <QByteArray>
@@ -44,7 +46,7 @@ class LineLog {
 
     // What the user-interface thread has appended, in the file's bytes, and the path its name denoted then;
     // and whether the writer waits for a first line, which is the only one it must be told of.
-    std::mutex pendingMutex_;
+    SpinningMutex pendingMutex_;
     std::condition_variable_any arrived_;
     QByteArray pending_;
     QByteArray pendingPath_;

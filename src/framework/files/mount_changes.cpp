@@ -1,5 +1,7 @@
 #include "framework/files/mount_changes.h"
 
+#include "framework/core/spinning_mutex.h"
+
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
@@ -12,7 +14,7 @@ namespace {
 // The table stays open for the program's life; the kernel marks it for every change of mounts after it
 // was opened, and a poll that sees the mark clears it.
 struct MountTableWatch {
-    std::mutex mutex;
+    SpinningMutex mutex;
     int fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     uint64_t changes = 0;
 };

@@ -1,6 +1,7 @@
 #include "framework/files/read_ahead.h"
 
 #include "framework/core/names.h"
+#include "framework/core/spinning_mutex.h"
 #include "framework/core/ticks.h"
 #include "framework/files/file_status.h"
 
@@ -89,14 +90,14 @@ struct ReadAhead::Walk {
     bool DropStale();
     void StartWorkers(const std::shared_ptr<Walk>& self);
     void Work();
-    void ReadNext(std::unique_lock<std::mutex>& lock);
-    void Idle(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::milliseconds> longest);
+    void ReadNext(std::unique_lock<SpinningMutex>& lock);
+    void Idle(std::unique_lock<SpinningMutex>& lock, std::optional<std::chrono::milliseconds> longest);
 
     const int workerCount;
     const std::shared_ptr<FolderWatches> watches = std::make_shared<FolderWatches>();
     std::atomic<bool> abandoned{false};
-    std::mutex mutex;
-    std::condition_variable changed;
+    SpinningMutex mutex;
+    std::condition_variable_any changed;
     std::function<bool(const QString&)> shutOut;
     std::map<Place, QString> planned;
     std::map<Place, Ready> ready;
@@ -267,7 +268,7 @@ void ReadAhead::Walk::Work() {
     }
 }
 
-void ReadAhead::Walk::ReadNext(std::unique_lock<std::mutex>& lock) {
+void ReadAhead::Walk::ReadNext(std::unique_lock<SpinningMutex>& lock) {
     const auto next = planned.begin();
     Place place = next->first;
     const QString path = next->second;
@@ -295,7 +296,7 @@ void ReadAhead::Walk::ReadNext(std::unique_lock<std::mutex>& lock) {
 }
 
 // Waits for work (a plan, or room ahead once the walk takes what is ready), or at most the time given.
-void ReadAhead::Walk::Idle(std::unique_lock<std::mutex>& lock,
+void ReadAhead::Walk::Idle(std::unique_lock<SpinningMutex>& lock,
                            std::optional<std::chrono::milliseconds> longest) {
     ++idleWorkers;
     if (longest)
