@@ -1,7 +1,8 @@
 #include "framework/core/date.h"
 
+#include "framework/core/ticks.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <QLocale>
@@ -35,7 +36,7 @@ double fromWallClock(const QDateTime& wall) {
 // most of them fall in one span.
 struct ZoneOffsets {
     QTimeZone zone = QTimeZone::systemTimeZone();
-    std::chrono::steady_clock::time_point fetchedAt = std::chrono::steady_clock::now();
+    int64_t fetchedAt = CoarseNanoseconds();
     qint64 spanFrom = 1; // [spanFrom, spanUntil) in seconds since 1970; empty until an offset is found
     qint64 spanUntil = 0;
     int offset = 0;
@@ -43,7 +44,7 @@ struct ZoneOffsets {
 
 ZoneOffsets& zoneOffsets() {
     static ZoneOffsets offsets;
-    if (std::chrono::steady_clock::now() - offsets.fetchedAt > std::chrono::seconds(1))
+    if (CoarseNanoseconds() - offsets.fetchedAt > 1'000'000'000)
         offsets = ZoneOffsets();
     return offsets;
 }

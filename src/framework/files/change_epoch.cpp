@@ -44,15 +44,17 @@ void ChangeEpoch::WatchEvents() {
     QObject::connect(watcher, &QObject::destroyed, [] { watching = false; });
 }
 
+// Ages are taken on the coarse clock, cheap enough for a walk that asks before every entry; its tick (a few
+// milliseconds) is kept as slack.
 bool FreshStamp::Fresh() const {
-    constexpr int64_t freshFor = int64_t(ChangeEpoch::kFreshForMilliseconds) * 1'000'000;
-    return valid_ && epoch_ == ChangeEpoch::Current() && SteadyNanoseconds() - takenAtNanoseconds_ < freshFor;
+    constexpr int64_t freshFor = (int64_t(ChangeEpoch::kFreshForMilliseconds) - 10) * 1'000'000;
+    return valid_ && epoch_ == ChangeEpoch::Current() && CoarseNanoseconds() - takenAtNanoseconds_ < freshFor;
 }
 
 void FreshStamp::Renew() {
     valid_ = true;
     epoch_ = ChangeEpoch::Current();
-    takenAtNanoseconds_ = SteadyNanoseconds();
+    takenAtNanoseconds_ = CoarseNanoseconds();
 }
 
 } // namespace framework
