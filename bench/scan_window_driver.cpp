@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -250,19 +251,27 @@ void SetDailyPeriod(bool allDaily) {
     App::d2 = now + 2 * secondsPerDay;
 }
 
+// The rows' paths counted two ways: as UTF-8 text, and as the program holds them (UTF-16, once per text that
+// rows share, with its header).
 struct ListedRows {
     long full = 0;
     long daily = 0;
     double pathBytes = 0;
+    double heldPathBytes = 0;
 };
 
 ListedRows CountRows() {
     ListedRows rows;
+    std::unordered_set<const QChar*> heldTexts;
     for (framework::ListBox* list :
          {&FileList::Instance().Control<framework::ListBox>("lstFiles"),
           &FileListIncremental::Instance().Control<framework::ListBox>("lstIncrementalFiles")}) {
-        for (int row = 0; row < list->ListCount(); ++row)
-            rows.pathBytes += double(list->Cell(row, 0).toUtf8().size());
+        for (int row = 0; row < list->ListCount(); ++row) {
+            const QString path = list->Cell(row, 0);
+            rows.pathBytes += double(path.toUtf8().size());
+            if (heldTexts.insert(path.constData()).second)
+                rows.heldPathBytes += double(sizeof(QArrayData) + (path.size() + 1) * sizeof(QChar));
+        }
     }
     rows.full = FileList::Instance().Control<framework::ListBox>("lstFiles").ListCount();
     rows.daily =
@@ -352,6 +361,8 @@ int RunScan(const Options& options) {
     std::printf("paint_seconds %.3f\npaint_share_of_ui_thread %.3f\n", paint, paint / seconds);
     std::printf("idle_rss_kb %ld\npeak_rss_kb %ld\n", idleRss, peakRss);
     std::printf("bytes_per_row_beyond_path %.1f\n",
+                listed ? (growth - rows.heldPathBytes) / double(listed) : 0.0);
+    std::printf("bytes_per_row_beyond_path_utf8 %.1f\n",
                 listed ? (growth - rows.pathBytes) / double(listed) : 0.0);
     std::printf("elapsed_shown %s\n", qPrintable(shown.isEmpty() ? QString("(none)") : shown));
     if (shownSeconds >= 0)
