@@ -3,6 +3,7 @@
 #include "framework/files/notifying_file_systems.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -10,7 +11,28 @@
 
 namespace framework {
 
-FolderWatches::FolderWatches() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+namespace {
+
+// Each watch must have one use, which IN_MASK_CREATE gives (Linux 4.18): a kernel that does not know it hands
+// out a watch in use again, which a removal for the other use would take away. Without it nothing is watched.
+int openWatching() {
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const int first = inotify_add_watch(fd, "/", IN_ATTRIB | IN_MASK_CREATE);
+    const bool oneUse =
+        first >= 0 && inotify_add_watch(fd, "/", IN_ATTRIB | IN_MASK_CREATE) < 0 && errno == EEXIST;
+    if (first >= 0)
+        inotify_rm_watch(fd, first);
+    if (oneUse)
+        return fd;
+    close(fd);
+    return -1;
+}
+
+} // namespace
+
+FolderWatches::FolderWatches() : fd_(openWatching()) {}
 
 FolderWatches::~FolderWatches() {
     if (fd_ >= 0)
