@@ -60,6 +60,12 @@ std::vector<AheadListing::Entry*> matchAhead(const FolderNames& names, AheadList
     return matched;
 }
 
+// An entry read ahead, moved into the walk's listing, reached from the anchor of the folder's entries.
+void takeEntry(FolderListing& listing, AheadListing::Entry& entry, const FolderAnchorPtr& entriesAnchor) {
+    listing.entries.push_back(std::move(entry.item));
+    listing.entries.back().ReachFrom(entriesAnchor);
+}
+
 // What was read ahead of a folder stands for the walk's own read when the folder's path leads now to the
 // folder that was read, and its watch, asked after that look-up, tells of no change of it since it was read:
 // its names, its permissions and its place are then what the walk would read, at the moment it asks. The
@@ -80,12 +86,9 @@ FolderListingPtr takeUnchanged(const FolderAnchorPtr& anchor, const QByteArray& 
     listing->tookAhead = true;
     const FolderAnchorPtr entriesAnchor = FolderAnchor::ForEntriesOf(anchor, nativeFolder);
     listing->entries.reserve(ahead.entries.size());
-    for (AheadListing::Entry& entry : ahead.entries) {
-        if (entry.otherFileSystem)
-            continue;
-        listing->entries.push_back(std::move(entry.item));
-        listing->entries.back().ReachFrom(entriesAnchor);
-    }
+    for (AheadListing::Entry& entry : ahead.entries)
+        if (!entry.otherFileSystem)
+            takeEntry(*listing, entry, entriesAnchor);
     return listing;
 }
 
@@ -136,10 +139,8 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
     listing->entries.reserve(names.names.size());
     for (size_t i = 0; i < names.names.size(); ++i) {
         if (AheadListing::Entry* entry = matched[i]) {
-            if (entry->otherFileSystem)
-                continue;
-            listing->entries.push_back(std::move(entry->item));
-            listing->entries.back().ReachFrom(entriesAnchor);
+            if (!entry->otherFileSystem)
+                takeEntry(*listing, *entry, entriesAnchor);
         } else if (reads[i].status.exists && !IsOtherFileSystem(reads[i], self.status)) {
             listing->entries.emplace_back(folderPath, names.Decoded(names.names[i]), reads[i].status,
                                           listing->readAt, entriesAnchor);

@@ -45,20 +45,10 @@ QByteArray orderOf(const QString& folderPath) {
 struct SubFolder {
     QString path;
     QByteArray order;
-};
 
-template <typename Entries, typename Folder>
-std::vector<SubFolder> subFolders(const QString& folderPath, const Entries& entries, Folder folder) {
-    std::vector<SubFolder> folders;
-    for (const auto& entry : entries) {
-        if (const FolderItem* item = folder(entry)) {
-            QString path = folderPath + item->Name() + '/';
-            QByteArray order = orderOf(path);
-            folders.push_back({std::move(path), std::move(order)});
-        }
-    }
-    return folders;
-}
+    SubFolder(const QString& folderPath, const QString& name)
+        : path(folderPath + name + '/'), order(orderOf(path)) {}
+};
 
 } // namespace
 
@@ -106,7 +96,6 @@ struct ReadAhead::Walk {
     size_t entriesReady = 0;
     uint64_t plans = 0;
     int idleWorkers = 0;
-    int64_t lastTaken = 0; // CoarseNanoseconds() when the walk last took what was read ahead
     bool started = false;
 };
 
@@ -157,7 +146,6 @@ AheadListingPtr ReadAhead::Take(const QString& folderPath) {
         return nullptr;
     const auto ready = walk.ready.find(*place);
     AheadListingPtr listing = ready->second.listing;
-    walk.lastTaken = CoarseNanoseconds();
     walk.ForgetBefore(ready->first);
     walk.Forget(ready);
     // Idle workers are woken once half the room ahead is free, so that they read in batches instead of
@@ -181,9 +169,10 @@ bool ReadAhead::Ready(const QString& folderPath) {
 void ReadAhead::Follow(const QString& folderPath, const FolderListing& listing) {
     if (!walk_ || walk_->workerCount == 0)
         return;
-    std::vector<SubFolder> folders = subFolders(folderPath, listing.entries, [](const FolderItem& entry) {
-        return S_ISDIR(entry.ListedStatus().mode) ? &entry : nullptr;
-    });
+    std::vector<SubFolder> folders;
+    for (const FolderItem& entry : listing.entries)
+        if (S_ISDIR(entry.ListedStatus().mode))
+            folders.emplace_back(folderPath, entry.Name());
     if (folders.empty())
         return;
     Walk& walk = *walk_;
@@ -258,10 +247,8 @@ void ReadAhead::Walk::Work() {
         } else if (RoomAhead()) {
             ReadNext(lock);
         } else if (DropStale()) {
-            // A walk that took nothing for as long went elsewhere: the plans are stale, and it makes new ones
-            // where it goes. One that takes is only past what went stale, and its plans stay.
-            if (CoarseNanoseconds() - lastTaken > kStatusMaxAgeNanoseconds)
-                planned.clear();
+            // Nobody took what was read: the plans are stale, and the walk makes new ones where it goes.
+            planned.clear();
         } else {
             Idle(lock, kIdleLook);
         }
@@ -282,9 +269,9 @@ void ReadAhead::Walk::ReadNext(std::unique_lock<SpinningMutex>& lock) {
         ReadAheadListing(EncodeName(path), path, kEntriesInOneListing, watches, abandoned);
     std::vector<SubFolder> folders;
     if (listing)
-        folders = subFolders(path, listing->entries, [](const AheadListing::Entry& entry) {
-            return S_ISDIR(entry.item.ListedStatus().mode) && !entry.otherFileSystem ? &entry.item : nullptr;
-        });
+        for (const AheadListing::Entry& entry : listing->entries)
+            if (S_ISDIR(entry.item.ListedStatus().mode) && !entry.otherFileSystem)
+                folders.emplace_back(path, entry.item.Name());
     lock.lock();
     reading.remove(path);
     if (!listing || abandoned)
