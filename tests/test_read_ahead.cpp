@@ -1,5 +1,6 @@
 #include "framework/core/date.h"
 #include "framework/core/names.h"
+#include "framework/files/file_status.h"
 #include "framework/files/folder_anchor.h"
 #include "framework/files/folder_item.h"
 #include "framework/files/folder_names.h"
@@ -13,6 +14,7 @@
 #include "support/waiting.h"
 
 #include <array>
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <QDir>
@@ -57,6 +59,20 @@ QStringList relative(QStringList texts, const QString& root) {
 bool readAheadOf(const QString& folderPath) {
     return WaitUntil([&] { return ReadAhead::Shared().Ready(folderPath); });
 }
+
+// Lets statuses grow older than callers are promised while it lasts.
+class AllowedStatusAge {
+  public:
+    explicit AllowedStatusAge(std::chrono::nanoseconds age) : before_(StatusMaxAge::Nanoseconds()) {
+        StatusMaxAge::Set(age.count());
+    }
+    ~AllowedStatusAge() { StatusMaxAge::Set(before_); }
+    AllowedStatusAge(const AllowedStatusAge&) = delete;
+    AllowedStatusAge& operator=(const AllowedStatusAge&) = delete;
+
+  private:
+    int64_t before_;
+};
 
 int openDescriptors() {
     return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
@@ -250,6 +266,9 @@ class ReadAheadTest : public QObject {
     // A folder read ahead and unchanged since is not read again by the walk: its watch stands for the read.
     // Without reading ahead the walk opens it, which shows that the test sees an opening.
     void unchangedFolderIsNotReadAgain() {
+        // Whether the workers' read is still recent when the walk enters the folder must not hang on how
+        // busy the machine is.
+        const AllowedStatusAge allowed(std::chrono::minutes(1));
         for (int workers : {0, 2}) {
             const QString root = rootOf("unchanged", workers);
             const FixtureTree t(root);

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "support/ordinary_user.h"
+#include "support/own_mounts.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@ class TestApplication {
 #define QUORVANE_TEST_MAIN(TestObject)                                                                       \
     int main(int argc, char** argv) {                                                                        \
         BecomeOrdinaryUserWhenAsked();                                                                       \
+        SeeOnlyOwnMounts();                                                                                  \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                          \
         QApplication qtApplication(argc, argv);                                                              \
         TestApplication application;                                                                         \

@@ -2,6 +2,7 @@
 
 #include "framework/files/folder_item.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace framework {
@@ -33,7 +34,15 @@ StatusRead ReadOpenFolderStatus(int folderFd, FolderItem::Identity& identity);
 bool SameFolder(const FolderItem::Status& a, const FolderItem::Status& b);
 
 // How old a status read of an entry may be when a caller uses it; older ones are read again. Callers are
-// promised 100 ms; ages are taken on the coarse clock, whose tick is kept as slack.
-constexpr int64_t kStatusMaxAgeNanoseconds = 90'000'000;
+// promised 100 ms; ages are taken on the coarse clock, whose tick is kept as slack. A test that must not
+// depend on how busy the machine is allows more.
+class StatusMaxAge {
+  public:
+    static int64_t Nanoseconds() { return nanoseconds_.load(std::memory_order_relaxed); }
+    static void Set(int64_t nanoseconds) { nanoseconds_.store(nanoseconds, std::memory_order_relaxed); }
+
+  private:
+    static inline std::atomic<int64_t> nanoseconds_{90'000'000};
+};
 
 } // namespace framework

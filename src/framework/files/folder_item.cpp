@@ -131,7 +131,7 @@ QByteArray FolderItem::NativePath() const {
 
 bool FolderItem::primedStatusFresh() const {
     return primed_ && primedEpoch_ == ChangeEpoch::Current() &&
-           CoarseNanoseconds() - statusReadAt_ <= kStatusMaxAgeNanoseconds;
+           CoarseNanoseconds() - statusReadAt_ <= StatusMaxAge::Nanoseconds();
 }
 
 // An entry whose read has grown old is read again; one that cannot be read again has no status: it is gone
@@ -139,7 +139,7 @@ bool FolderItem::primedStatusFresh() const {
 const FolderItem::Status& FolderItem::status() const {
     if (entry_) {
         const int64_t now = CoarseNanoseconds();
-        if (now - statusReadAt_ > kStatusMaxAgeNanoseconds) {
+        if (now - statusReadAt_ > StatusMaxAge::Nanoseconds()) {
             int error = 0;
             status_ = readStatus(AT_SYMLINK_NOFOLLOW, error);
             statusReadAt_ = now;

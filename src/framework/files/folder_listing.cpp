@@ -41,7 +41,7 @@ bool usable(const AheadListing::Entry& entry, const FolderNames::Name& name) {
 
 // Read recently enough, with the same mount points in place.
 bool fresh(const AheadListing& ahead, int64_t now) {
-    return ahead.mounts == MountChanges::Current() && now - ahead.readAt <= kStatusMaxAgeNanoseconds;
+    return ahead.mounts == MountChanges::Current() && now - ahead.readAt <= StatusMaxAge::Nanoseconds();
 }
 
 // For each of the folder's names (in name order), the entry read ahead that serves for it, if any.

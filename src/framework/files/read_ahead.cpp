@@ -222,7 +222,7 @@ bool ReadAhead::Walk::DropStale() {
     bool dropped = false;
     for (auto it = ready.begin(); it != ready.end();) {
         const auto next = std::next(it);
-        if (now - it->second.listing->readAt > kStatusMaxAgeNanoseconds) {
+        if (now - it->second.listing->readAt > StatusMaxAge::Nanoseconds()) {
             Forget(it);
             dropped = true;
         }
