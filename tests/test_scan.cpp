@@ -210,7 +210,7 @@ class ScanTest : public QObject {
         verifyListsMatchLogs();
     }
 
-    void aStopSeenByNoLaterPollCompletes() {
+    void aStopSeenByNoLaterPollStops() {
         // The request comes inside the walk of the last folder of the last root; no root entry follows.
         writeSettings("includevirtualfolders = documents\n");
         const DuringScan stop([&] {
@@ -220,7 +220,7 @@ class ScanTest : public QObject {
             return true;
         });
         window->btnScan_Action();
-        QCOMPARE(LabelText(*window, "Scanning"), QString("Estimate Completed"));
+        verifyState({"Stopped", false, false, false, false, false, "0", "", ""});
         QVERIFY(App::bStop);
         QCOMPARE(window->FBFiles, int64_t(5));
     }

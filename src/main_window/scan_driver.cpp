@@ -41,7 +41,9 @@ void Quorvane::btnScan_Action() {
         // The window closed during the scan, so the program is ending: there is nothing left to show.
         if (Closed())
             return;
-        if (completed)
+        // A stop seen by no later poll (inside the walk of the last root's last folder) cut that walk short:
+        // the totals are not those of the whole scan, so it ends as a stop, not as a completion.
+        if (completed && !App::bStop)
             CompleteScan();
         else
             StopScan();
