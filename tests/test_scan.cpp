@@ -204,7 +204,8 @@ class ScanTest : public QObject {
 
         QCOMPARE(window->FBFiles, filesAtStop);
         QVERIFY(window->FBFiles < 800);
-        verifyState({"Stopped", false, false, false, false, false, "0", "", ""});
+        verifyState({"Stopped", false, false, false, false, false, QString::number(filesAtStop), "", ""});
+        QCOMPARE(LabelText(*window, "lblTotalBytes"), Quorvane::ConvFileSize(window->FBBytes));
         QVERIFY(App::bStop);
         QCOMPARE(ListRows("FileList").size(), qsizetype(filesAtStop));
         verifyListsMatchLogs();
@@ -220,7 +221,7 @@ class ScanTest : public QObject {
             return true;
         });
         window->btnScan_Action();
-        verifyState({"Stopped", false, false, false, false, false, "0", "", ""});
+        verifyState({"Stopped", false, false, false, false, false, "5", "", ""});
         QVERIFY(App::bStop);
         QCOMPARE(window->FBFiles, int64_t(5));
     }

@@ -32,8 +32,11 @@ void Quorvane::CompleteScan() {
     ShowFinalPage();
 }
 
+// The full-backup row shows what was gathered, as the daily row does: left as at the timer's last tick, it
+// would count fewer files than the daily row (none at all for a scan stopped within its first second).
 void Quorvane::StopScan() {
     Control<Label>("Scanning").SetText("Stopped");
+    ShowFullBackupTotals();
     EndScanDisplay();
     App::bListDisplay = false;
     ShowFinalPage();
