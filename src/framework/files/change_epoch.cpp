@@ -44,10 +44,10 @@ void ChangeEpoch::WatchEvents() {
     QObject::connect(watcher, &QObject::destroyed, [] { watching = false; });
 }
 
-// Ages are taken on the coarse clock, cheap enough for a walk that asks before every entry; its tick (a few
-// milliseconds) is kept as slack.
+// Ages are taken on the coarse clock, cheap enough for a walk that asks before every entry, with its slack.
 bool FreshStamp::Fresh() const {
-    constexpr int64_t freshFor = (int64_t(ChangeEpoch::kFreshForMilliseconds) - 10) * 1'000'000;
+    constexpr int64_t freshFor =
+        int64_t(ChangeEpoch::kFreshForMilliseconds) * 1'000'000 - kCoarseSlackNanoseconds;
     return valid_ && epoch_ == ChangeEpoch::Current() && CoarseNanoseconds() - takenAtNanoseconds_ < freshFor;
 }
 

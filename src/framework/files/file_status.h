@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/core/ticks.h"
 #include "framework/files/folder_item.h"
 
 #include <atomic>
@@ -34,7 +35,7 @@ StatusRead ReadOpenFolderStatus(int folderFd, FolderItem::Identity& identity);
 bool SameFolder(const FolderItem::Status& a, const FolderItem::Status& b);
 
 // How old a status read of an entry may be when a caller uses it; older ones are read again. Callers are
-// promised 100 ms; ages are taken on the coarse clock, whose tick is kept as slack. A test that must not
+// promised 100 ms; ages are taken on the coarse clock, whose slack is kept. A test that must not
 // depend on how busy the machine is allows more.
 class StatusMaxAge {
   public:
@@ -42,7 +43,7 @@ class StatusMaxAge {
     static void Set(int64_t nanoseconds) { nanoseconds_.store(nanoseconds, std::memory_order_relaxed); }
 
   private:
-    static inline std::atomic<int64_t> nanoseconds_{90'000'000};
+    static inline std::atomic<int64_t> nanoseconds_{100'000'000 - kCoarseSlackNanoseconds};
 };
 
 } // namespace framework
