@@ -5,6 +5,7 @@
 #include "framework/widgets/canvas.h"
 #include "framework/widgets/label.h"
 #include "framework/widgets/progress_wheel.h"
+#include "framework/widgets/push_button.h"
 #include "main_window/file_list.h"
 #include "main_window/file_list_incremental.h"
 #include "main_window/quorvane.h"
@@ -16,6 +17,8 @@
 #include <functional>
 #include <QDir>
 #include <QTimer>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace framework;
 
@@ -43,6 +46,25 @@ void writeFactor(const QString& file, const QByteArray& factor, bool oldStamp) {
     if (oldStamp)
         FixtureTree(QFileInfo(file).absolutePath())
             .SetModified(QFileInfo(file).fileName().toUtf8(), 978307200);
+}
+
+// The files of the trees that the scan roots of a row meet, each with its own length: the person's folders,
+// and a folder bound as a volume. b.qv lies outside the daily-backup period. The extension is in no ratio
+// table, so each file is estimated at the settings' factor.
+const QList<std::pair<QByteArray, qint64>> folderTreeFiles = {
+    {"Documents/a.qv", 101},   {"Documents/sub/b.qv", 202}, {"Documents/Desk/e.qv", 707}, {"Music/m.qv", 303},
+    {"Music/album/n.qv", 404}, {"Desktop/d.qv", 505},       {"Pictures/p.qv", 606}};
+const QList<std::pair<QByteArray, qint64>> volumeTreeFiles = {{"vol-source/v.qv", 808},
+                                                              {"vol-source/inner/w.qv", 909}};
+const QByteArray oldTreeFile = "Documents/sub/b.qv";
+
+// A file's length by its name, wherever the scan found it.
+qint64 treeFileLength(const QByteArray& path) {
+    const QByteArray name = path.mid(path.lastIndexOf('/'));
+    for (const auto& [file, length] : folderTreeFiles + volumeTreeFiles)
+        if (file.endsWith(name))
+            return length;
+    return -1;
 }
 
 } // namespace
@@ -173,6 +195,140 @@ class ScanTest : public QObject {
         QCOMPARE(window->FBFiles, int64_t(1));
         QCOMPARE(ListRows("FileList").size(), 1);
         verifyListsMatchLogs();
+    }
+
+    // However the scan roots meet (one inside another, named twice, linked to each other or to themselves),
+    // each file is counted, listed and logged once, under the first path that reached it, in walk order.
+    void eachFileOnceWhereRootsMeet_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QByteArray>("userDirs");
+        QTest::addColumn<QByteArrayList>("links"); // "name>target"
+        QTest::addColumn<bool>("volume");          // the scan roots are the volumes, one of them bound here
+        QTest::addColumn<QByteArrayList>("expected");
+        const QByteArray defaultRoots = "my documents;my music;desktop;my pictures";
+        const QByteArrayList documents = {"Documents/Desk/e.qv", "Documents/a.qv", "Documents/sub/b.qv"};
+        const QByteArrayList music = {"Music/album/n.qv", "Music/m.qv"};
+        const QByteArrayList others = {"Desktop/d.qv", "Pictures/p.qv"};
+        QTest::newRow("a link to the root itself")
+            << QByteArray("my documents") << QByteArray()
+            << QByteArrayList{"Documents/loop>.", "Documents/subl>sub"} << false << documents;
+        QTest::newRow("a link to the root's parent")
+            << QByteArray("my documents") << QByteArray() << QByteArrayList{"Documents/up>.."} << false
+            << documents + QByteArrayList{"Desktop/d.qv"} + music + QByteArrayList{"Pictures/p.qv"};
+        QTest::newRow("a root named twice") << QByteArray("my documents;my documents") << QByteArray()
+                                            << QByteArrayList() << false << documents;
+        QTest::newRow("Desktop inside Documents")
+            << QByteArray("my documents;desktop") << QByteArray("XDG_DESKTOP_DIR=\"$HOME/Documents/Desk\"\n")
+            << QByteArrayList() << false << documents;
+        QTest::newRow("Desktop inside Documents, named first")
+            << QByteArray("desktop;my documents") << QByteArray("XDG_DESKTOP_DIR=\"$HOME/Documents/Desk\"\n")
+            << QByteArrayList() << false << documents;
+        QTest::newRow("Music at the home folder, the others inside")
+            << defaultRoots << QByteArray("XDG_MUSIC_DIR=\"$HOME/\"\n") << QByteArrayList() << false
+            << documents + QByteArrayList{"Desktop/d.qv"} + music + QByteArrayList{"Pictures/p.qv"};
+        QTest::newRow("Music at the home folder, named first")
+            << QByteArray("my music;my documents;desktop;my pictures")
+            << QByteArray("XDG_MUSIC_DIR=\"$HOME/\"\n") << QByteArrayList() << false
+            << QByteArrayList{"Desktop/d.qv"} + documents + music + QByteArrayList{"Pictures/p.qv"};
+        QTest::newRow("a link from one root to another")
+            << defaultRoots << QByteArray() << QByteArrayList{"Documents/music-link>../Music"} << false
+            << QByteArrayList{"Documents/Desk/e.qv", "Documents/a.qv"} + music +
+                   QByteArrayList{"Documents/sub/b.qv"} + others;
+        QTest::newRow("a link from one root to another, named the other way round")
+            << QByteArray("my music;my documents;desktop;my pictures") << QByteArray()
+            << QByteArrayList{"Documents/music-link>../Music"} << false << music + documents + others;
+        QTest::newRow("a volume root holding links to its own top")
+            << QByteArray() << QByteArray() << QByteArrayList{"vol-source/self>.", "vol-source/inner/top>.."}
+            << true << QByteArrayList{"qvvolume/inner/w.qv", "qvvolume/v.qv"};
+    }
+
+    void eachFileOnceWhereRootsMeet() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QByteArray, userDirs);
+        QFETCH(QByteArrayList, links);
+        QFETCH(bool, volume);
+        QFETCH(QByteArrayList, expected);
+        if (volume && geteuid() != 0)
+            QSKIP("binding a folder as a volume needs root");
+        const QTemporaryDir rowHome, rowConfig;
+        const FixtureTree t(rowHome.path());
+        const QByteArrayList folders =
+            volume ? QByteArrayList{"vol-source", "vol-source/inner", "qvvolume"}
+                   : QByteArrayList{"Documents",   "Documents/sub", "Documents/Desk", "Music",
+                                    "Music/album", "Desktop",       "Pictures"};
+        for (const QByteArray& folder : folders)
+            t.MakeFolder(folder);
+        for (const auto& [file, length] : volume ? volumeTreeFiles : folderTreeFiles)
+            t.MakeFile(file, length);
+        if (!volume)
+            t.SetModified(oldTreeFile, 978307200);
+        for (const QByteArray& link : links) {
+            const qsizetype arrow = link.indexOf('>');
+            t.MakeLink(link.left(arrow), link.mid(arrow + 1));
+        }
+        QFile dirs(rowConfig.filePath("user-dirs.dirs"));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write(userDirs);
+        dirs.close();
+        const QByteArray volumeMount = EncodeName(t.Path("qvvolume"));
+        if (volume)
+            QVERIFY(::mount(EncodeName(t.Path("vol-source")).constData(), volumeMount.constData(), nullptr,
+                            MS_BIND, nullptr) == 0);
+        const struct Unbind {
+            const QByteArray& target;
+            bool bound;
+            ~Unbind() {
+                if (bound)
+                    ::umount2(target.constData(), MNT_DETACH);
+            }
+        } unbind{volumeMount, volume};
+        const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", EncodeName(rowHome.path()));
+        qputenv("XDG_CONFIG_HOME", EncodeName(rowConfig.path()));
+        // A volume scan walks every volume's root, but descends only into the bound one and selects only the
+        // tree's own files.
+        application().WriteFile("quorvane.ini",
+                                volume ? QByteArray("[scan]\nlocaldrives = true\nnetworkdrives = false\n"
+                                                    "includefolders = qvvolume\nincludefiles = *.qv\n"
+                                                    "compressionfactor = .50\n")
+                                       : "[scan]\nlocaldrives = false\nnetworkdrives = false\n"
+                                         "includevirtualfolders = " +
+                                             settings + "\ncompressionfactor = .50\n");
+        window->Control<PushButton>("btnScan").click();
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", config);
+
+        QByteArray fullLog, dailyLog;
+        QStringList rows;
+        double bytes = 0, dailyBytes = 0;
+        int64_t dailyFiles = 0;
+        for (const QByteArray& file : expected) {
+            const qint64 length = treeFileLength(file);
+            const QByteArray line = QByteArray::number(length) + "    " + EncodeName(t.Path(file)) + "\n";
+            fullLog += line;
+            rows << t.Path(file);
+            bytes += double(length);
+            if (file == oldTreeFile)
+                continue;
+            dailyLog += QByteArray(line).insert(line.indexOf(' '), ' ');
+            dailyBytes += double(length);
+            ++dailyFiles;
+        }
+        QCOMPARE(LabelText(*window, "Scanning"), QString("Estimate Completed"));
+        QCOMPARE(application().ReadFile("FullEstimateResults.log"), fullLog);
+        QCOMPARE(application().ReadFile("EstimateResults.log"), dailyLog);
+        QStringList listed = ListRows("FileList");
+        for (QString& row : listed)
+            row = row.section('|', 0, 0);
+        QCOMPARE(listed, rows);
+        QCOMPARE(ListRows("FileListIncremental").size(), qsizetype(dailyFiles));
+        QCOMPARE(window->FBFiles, int64_t(expected.size()));
+        QCOMPARE(window->FBBytes, bytes);
+        QCOMPARE(window->CompressedFBytes, bytes / 2);
+        QCOMPARE(window->TotalFiles, dailyFiles);
+        QCOMPARE(window->TotalBytes, dailyBytes);
+        QCOMPARE(window->CompressedIBytes, dailyBytes / 2);
+        QCOMPARE(application().ErrorLogTexts(), QStringList());
     }
 
     void stopWhileTheWalkRuns() {

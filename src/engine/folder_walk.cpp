@@ -50,8 +50,15 @@ size_t Quorvane::FolderIdentityHash::operator()(const FolderPlace& place) const 
     return std::hash<uint64_t>()(place.inode * 0x9e3779b97f4a7c15ULL ^ place.device);
 }
 
+bool Quorvane::BeginWalkOf(framework::FolderItem& folder) {
+    if (WalkedBefore(folder))
+        return false;
+    folder.Count();
+    return RecordWalkOf(folder);
+}
+
 // Asked once the folder's entries have been read, which tells its identity without another look-up.
-bool Quorvane::FirstWalkOf(const framework::FolderItem& folder) {
+bool Quorvane::RecordWalkOf(const framework::FolderItem& folder) {
     const FolderIdentity identity = folder.ListedIdentity();
     if (identity == FolderIdentity{})
         return true;
@@ -76,11 +83,8 @@ void Quorvane::ScanFolders(const framework::FolderItemPtr& folder) {
     const WalkRecord record(*this);
     Guarded(sErrordesc, "ScanFolders", [&] {
         framework::FolderItem& walked = framework::Deref(folder);
-        if (WalkedBefore(walked))
-            return;
         // A folder that cannot be read ends its walk here, with the reason in the error log.
-        walked.Count();
-        if (!FirstWalkOf(walked))
+        if (!BeginWalkOf(walked))
             return;
         // The count is read again before every entry: entries added or removed while events are handed over
         // move the end of the loop.

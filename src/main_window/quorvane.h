@@ -206,9 +206,11 @@ class Quorvane : public framework::Window {
     void AddToFullBackup(const framework::FolderItemPtr& entry, const QString& path);
     void AddToDailyBackup(const framework::FolderItemPtr& entry, const QString& path, EntryPlace place);
 
-    // Records the folder as walked; false when this scan has walked it already.
-    bool FirstWalkOf(const framework::FolderItem& folder);
+    // Reads the folder's entries and records it as walked; false, with nothing read, when this scan has
+    // walked it already (scan roots included). A folder that cannot be read raises the read's error.
+    bool BeginWalkOf(framework::FolderItem& folder);
     bool WalkedBefore(const framework::FolderItem& folder);
+    bool RecordWalkOf(const framework::FolderItem& folder);
 
     // The scan driver's steps: each scan step returns false when a stop request ends the scan. The set-up
     // returns false when the program quits during it (the settings file is missing).

@@ -148,11 +148,12 @@ bool Quorvane::ScanVolumeRoots() {
 }
 
 // The entry rule's root variant on every direct entry of the root; below it the folder walk takes over. A
-// root that this scan has walked already (a special folder inside another, or named twice) is not walked
-// again.
+// root is a folder of the walk like any other: one that this scan has walked already (named twice, inside a
+// root walked earlier, or reached earlier through a link) is not walked again, and one walked first is
+// recorded before its entries are taken, so that the folders and roots after it know it.
 bool Quorvane::ScanRoot(const framework::FolderItemPtr& root, RootKind kind) {
     framework::FolderItem& folder = framework::Deref(root);
-    if (!FirstWalkOf(folder))
+    if (!BeginWalkOf(folder))
         return true;
     for (int64_t k = 1; k <= folder.Count(); ++k)
         if (!ScanRootEntry(folder.Item(int(k)), kind))
