@@ -1,6 +1,7 @@
 // Times a full scan of a folder tree through the real engine and its windows, and reports the scan's memory:
 //   scan_driver make TREE [FILES]   makes the synthetic tree: FILES files (200,000 unless given), ten to a
 //                                   folder and a hundred folders to a top folder, and a few symlinks
+//   scan_driver make-folder FOLDER [FILES]   makes one folder of FILES files (400,000 unless given)
 //   scan_driver scan TREE   scans it and prints seconds, rows, peak RSS and bytes per listed row
 #include "framework/core/date.h"
 #include "framework/files/folder_item.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int defaultFiles = 200000; // 20,000 folders
+constexpr int defaultFilesInOneFolder = 400000;
 constexpr int subFolders = 100;
 constexpr int filesPerFolder = 10;
 
@@ -43,10 +45,20 @@ long CurrentRssKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-int MakeTree(const QByteArray& root, int files) {
-    const char* extensions[] = {".txt", ".doc", ".jpg", ".zip", ".dat", ".log", ".mp3", ""};
-    std::mt19937 random(5);
+const char* const extensions[] = {".txt", ".doc", ".jpg", ".zip", ".dat", ".log", ".mp3", ""};
+
+// A file of a random size below 200,000 bytes.
+bool MakeFile(const QByteArray& path, std::mt19937& random) {
     std::uniform_int_distribution<int> sizes(0, 200000);
+    const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const bool made = fd >= 0 && ftruncate(fd, sizes(random)) == 0;
+    if (fd >= 0)
+        close(fd);
+    return made;
+}
+
+int MakeTree(const QByteArray& root, int files) {
+    std::mt19937 random(5);
     mkdir(root.constData(), 0755);
     const int folders = (files + filesPerFolder - 1) / filesPerFolder;
     for (int top = 0; top * subFolders < folders; ++top) {
@@ -60,10 +72,8 @@ int MakeTree(const QByteArray& root, int files) {
             for (int file = 0; file < inFolder; ++file) {
                 const QByteArray name =
                     folder + "/file" + QByteArray::number(file) + extensions[(top + sub + file) % 8];
-                const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                if (fd < 0 || ftruncate(fd, sizes(random)) != 0)
+                if (!MakeFile(name, random))
                     return 1;
-                close(fd);
             }
         }
         // A few symlinks: one to a file, one back up the tree (a cycle the walk skips).
@@ -71,6 +81,15 @@ int MakeTree(const QByteArray& root, int files) {
         if (subs > 1)
             symlink("..", (topPath + "/sub1/up").constData());
     }
+    return 0;
+}
+
+int MakeFolder(const QByteArray& folder, int files) {
+    std::mt19937 random(5);
+    mkdir(folder.constData(), 0755);
+    for (int file = 0; file < files; ++file)
+        if (!MakeFile(folder + "/file" + QByteArray::number(file) + extensions[file % 8], random))
+            return 1;
     return 0;
 }
 
@@ -110,6 +129,8 @@ int main(int argc, char** argv) {
     const QByteArray command = argv[1];
     if (command == "make")
         return MakeTree(argv[2], argc > 3 ? std::atoi(argv[3]) : defaultFiles);
+    if (command == "make-folder")
+        return MakeFolder(argv[2], argc > 3 ? std::atoi(argv[3]) : defaultFilesInOneFolder);
     if (argc != 3)
         return 2;
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,10 +4,13 @@
 // which the caller points at the tree (HOME and the XDG user-dirs file).
 //
 //     scan_window_driver --daily all|none [--timeout SECONDS] [--tree TREE] [--exclude PATTERN]
+//                        [--perf-control CONTROL,ACK]
 //
 // With --daily all the daily-backup period holds every file of the tree, with none it holds no file (it
 // lies in the future). A scan still running after the time-out is stopped with the Stop button, and the
 // time from the click to the end of the scan is printed. --exclude sets the settings' folder exclusion.
+// --perf-control names the control and acknowledgement FIFOs of a `perf record --control` started with its
+// events off: they are turned on for the scan alone.
 // Prints one "key value" line per figure.
 
 #include "app/app.h"
@@ -26,6 +29,7 @@
 #include "support/service_process.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -50,6 +54,7 @@ struct Options {
     double timeoutSeconds = 1800;
     QString tree;
     QString exclude;
+    QString perfControl;
 };
 
 Options ReadOptions(const QStringList& arguments) {
@@ -58,13 +63,15 @@ Options ReadOptions(const QStringList& arguments) {
     const QCommandLineOption timeout("timeout", "Seconds after which Stop is clicked.", "seconds", "1800");
     const QCommandLineOption tree("tree", "The tree that Documents must name (checked).", "folder");
     const QCommandLineOption exclude("exclude", "The folder pattern to exclude.", "pattern");
-    parser.addOptions({daily, timeout, tree, exclude});
+    const QCommandLineOption perfControl("perf-control", "The profiler's control and ack FIFOs.",
+                                         "control,ack");
+    parser.addOptions({daily, timeout, tree, exclude, perfControl});
     parser.addHelpOption();
     parser.process(arguments);
     if (parser.value(daily) != "all" && parser.value(daily) != "none")
         parser.showHelp(2);
     return {parser.value(daily) == "all", parser.value(timeout).toDouble(), parser.value(tree),
-            parser.value(exclude)};
+            parser.value(exclude), parser.value(perfControl)};
 }
 
 // The frames that a top-level window paints: an update request that reaches it and is followed by a paint of
@@ -131,6 +138,27 @@ class PaintTimingApplication : public QApplication {
 };
 
 PaintTimingApplication* paintTiming = nullptr;
+
+// Sends a command ("enable" or "disable") to perf record's control FIFO and waits for its acknowledgement,
+// so that what it samples is the scan alone. The FIFOs are opened for reading and writing, which never
+// waits for the other end.
+bool TellProfiler(const QString& fifos, const char* command) {
+    const QStringList paths = fifos.split(',');
+    if (paths.size() != 2)
+        return false;
+    const int control = open(QFile::encodeName(paths[0]).constData(), O_RDWR | O_CLOEXEC);
+    const int ack = open(QFile::encodeName(paths[1]).constData(), O_RDWR | O_CLOEXEC);
+    const QByteArray line = QByteArray(command) + '\n';
+    bool acknowledged =
+        control >= 0 && ack >= 0 && write(control, line.constData(), size_t(line.size())) == line.size();
+    char answer[16] = {};
+    acknowledged =
+        acknowledged && read(ack, answer, sizeof answer - 1) > 0 && QByteArray(answer).startsWith("ack");
+    for (const int fd : {control, ack})
+        if (fd >= 0)
+            close(fd);
+    return acknowledged;
+}
 
 double ProcessCpuSeconds() {
     rusage usage{};
@@ -319,6 +347,8 @@ int RunScan(const Options& options) {
         window.Control<framework::PushButton>("btnStop").click();
     });
 
+    if (!options.perfControl.isEmpty() && !TellProfiler(options.perfControl, "enable"))
+        return Fail("the profiler did not answer");
     const double cpuBefore = ProcessCpuSeconds();
     const double uiCpuBefore = ThreadCpuSeconds();
     const double paintBefore = paintTiming->PaintSeconds();
@@ -338,6 +368,8 @@ int RunScan(const Options& options) {
     const double paint = paintTiming->PaintSeconds() - paintBefore;
     const double helperCpu = HelperCpuSeconds() - helperBefore;
     const long peakRss = StatusKilobytes("VmHWM");
+    if (!options.perfControl.isEmpty() && !TellProfiler(options.perfControl, "disable"))
+        return Fail("the profiler did not answer");
 
     const ListedRows rows = CountRows();
     const long listed = rows.full + rows.daily;
@@ -353,6 +385,7 @@ int RunScan(const Options& options) {
     std::printf("scan_seconds %.3f\n", seconds);
     std::printf("cpu_seconds %.3f\ncpu_per_wall %.2f\n", cpu, cpu / seconds);
     std::printf("ui_thread_cpu_seconds %.3f\n", uiCpu);
+    std::printf("ui_thread_id %d\n", int(gettid()));
     if (timedOut)
         std::printf("stop_to_end_seconds %.3f\n", stopSeconds);
     std::printf("rss_growth_kb %ld\n", peakRss - idleRss);
