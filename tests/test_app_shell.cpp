@@ -5,13 +5,22 @@
 #include "framework/core/date.h"
 #include "framework/files/folder_item.h"
 #include "support/app_test_main.h"
+#include "support/waiting.h"
 
+#include <array>
+#include <csignal>
 #include <functional>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <spawn.h>
 #include <stdexcept>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace framework;
 
@@ -45,6 +54,37 @@ QString describe(const std::function<void(QString, int32_t)>& raise, const QStri
 
 TestApplication& application() {
     return TestApplication::Current();
+}
+
+// Lays the program out in an application folder of its own, as the build lays out build/app/: the executable
+// in Quorvane/bin (a hard link to the built one, since the program finds its folder from its executable's
+// real path), the bundle pictures in Quorvane/Resources, and a settings file. The executable's path.
+QString LayOutProgram(const QString& folder) {
+    const QString executable = folder + "/Quorvane/bin/quorvane";
+    if (!QDir().mkpath(folder + "/Quorvane/bin") ||
+        !QFile::link(QUORVANE_RESOURCES_DIR, folder + "/Quorvane/Resources"))
+        return {};
+    const bool linked = ::link(QUORVANE_PROGRAM_PATH, QFile::encodeName(executable).constData()) == 0;
+    if (!linked && !QFile::copy(QUORVANE_PROGRAM_PATH, executable))
+        return {};
+    QFile settings(folder + "/quorvane.ini");
+    if (!settings.open(QIODevice::WriteOnly) || settings.write("[scan]\n") < 0)
+        return {};
+    return executable;
+}
+
+// The names of the entries made in a watched folder since the last call.
+QStringList CreatedNames(int changes) {
+    alignas(inotify_event) std::array<char, 4096> events;
+    QStringList names;
+    ssize_t length = 0;
+    while ((length = read(changes, events.data(), events.size())) > 0)
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events.data() + at);
+            names << QString::fromUtf8(event->name);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    return names;
 }
 
 } // namespace
@@ -236,6 +276,56 @@ class AppShellTest : public QObject {
         QCOMPARE(FileTypes1::Text().Extensions, QString(".txt"));
         QCOMPARE(FileTypes1::Text().MacType, QString("TEXT"));
         QCOMPARE(FileTypes1::Text().MacCreator, QString("????"));
+    }
+
+    // A logout or Ctrl-C right after the program has started ends it as at any later moment, with status 0
+    // and not by the signal, and before its window exists: nothing of the window's start-up runs, so nothing
+    // is written in the application folder (the speed test would write its test file there). The signal is
+    // sent at once, while the system still loads the program, and held blocked until the program takes it
+    // (as a launcher that blocks it would hold it), so it lands at the program's very first moment.
+    void aSignalRightAfterLaunchEndsWithZero_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void aSignalRightAfterLaunchEndsWithZero() {
+        QFETCH(int, signal);
+        const QString buildFolder = QFileInfo(QUORVANE_PROGRAM_PATH).absolutePath() + "/../../..";
+        const QTemporaryDir folder(buildFolder + "/launch-XXXXXX");
+        const QString executable = LayOutProgram(folder.path());
+        QVERIFY(!executable.isEmpty());
+        const int changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(changes >= 0);
+        QVERIFY(inotify_add_watch(changes, QFile::encodeName(folder.path()).constData(),
+                                  IN_CREATE | IN_MOVED_TO) >= 0);
+        QByteArray path = QFile::encodeName(executable);
+        char* arguments[] = {path.data(), nullptr};
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, signal);
+        posix_spawnattr_setsigmask(&attributes, &blocked);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        pid_t program = 0;
+        const int spawned = posix_spawn(&program, path.constData(), nullptr, &attributes, arguments, environ);
+        posix_spawnattr_destroy(&attributes);
+        QCOMPARE(spawned, 0);
+        QCOMPARE(kill(program, signal), 0);
+        int status = 0;
+        const bool ended = WaitUntil([&] { return waitpid(program, &status, WNOHANG) == program; });
+        if (!ended) {
+            kill(program, SIGKILL);
+            waitpid(program, &status, 0);
+        }
+        QVERIFY2(ended, "the program went on");
+        QVERIFY2(WIFEXITED(status), qPrintable(QString("ended by signal %1").arg(WTERMSIG(status))));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        const QStringList created = CreatedNames(changes);
+        close(changes);
+        QCOMPARE(created, QStringList());
     }
 
     void appPathNamesTheApplicationFolder() {

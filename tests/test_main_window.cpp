@@ -269,7 +269,8 @@ class TestMainWindow : public QObject {
     void aQuitSignalDuringAScanEndsTheProgram() {
         QFETCH(int, signal);
         WriteSettings("includevirtualfolders = my documents\n");
-        const framework::QuitSignals quitSignals;
+        framework::QuitSignals quitSignals;
+        quitSignals.Listen();
         EndingProgram program;
         QPointer<Quorvane> window = &OpenMainWindow();
         int64_t filesAtSignal = -1, filesAtEnd = -1, dailyAtEnd = -1;

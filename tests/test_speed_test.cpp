@@ -4,17 +4,24 @@
 #include "framework/net/md5.h"
 #include "framework/widgets/label.h"
 #include "framework/widgets/progress_wheel.h"
+#include "framework/widgets/quit_signals.h"
+#include "main_window/quorvane.h"
 #include "speed_test/speed_test.h"
 #include "speed_test/speed_text.h"
 #include "speed_test/sub_socket.h"
 #include "support/app_test_main.h"
 #include "support/closed_port.h"
+#include "support/during_scan.h"
+#include "support/ending_program.h"
 #include "support/service_process.h"
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -23,6 +30,7 @@
 #include <QtEndian>
 #include <QTest>
 #include <QTimer>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +139,8 @@ class TestSpeedTest : public QObject {
     void closedDuringUpload();
     void closedWhileEnding();
     void testFileCannotBeWritten();
+    void startUpGivesWayWhileWritingTestFile_data();
+    void startUpGivesWayWhileWritingTestFile();
 
   private:
     QTemporaryDir records;
@@ -139,6 +149,7 @@ class TestSpeedTest : public QObject {
 void TestSpeedTest::init() {
     App::testsize = defaultTestSize;
     App::upSpeed = 0;
+    App::appClosing = false;
     Folder().ClearErrorLog();
     QFile::remove(Folder().Folder() + testFileName);
 }
@@ -375,6 +386,59 @@ void TestSpeedTest::testFileCannotBeWritten() {
     QCOMPARE(App::upSpeed, 1234.0);
     QDir(Folder().Folder() + testFileName).removeRecursively();
     QTest::qWait(20);
+}
+
+void TestSpeedTest::startUpGivesWayWhileWritingTestFile_data() {
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("the main window closed") << "close" << 0;
+    QTest::newRow("quit") << "quit" << 0;
+    QTest::newRow("SIGTERM") << "signal" << SIGTERM;
+    QTest::newRow("SIGINT") << "signal" << SIGINT;
+    QTest::newRow("SIGHUP") << "signal" << SIGHUP;
+}
+
+// The start-up writes a test file of about a gigabyte, which takes seconds. Once it has begun to grow, the
+// person closes the main window, the program is told to quit, or a quit signal comes: the writing stops, the
+// part written is deleted and the program ends with 0, all within 100 ms of the request.
+void TestSpeedTest::startUpGivesWayWhileWritingTestFile() {
+    QFETCH(QString, request);
+    QFETCH(int, signal);
+    ServiceProcess service;
+    QVERIFY(service.started());
+    ServiceEndpoints::pageServer = service.baseUrl();
+    PointAt(service.tcpPort());
+    Folder().WriteFile("quorvane.ini", "[scan]\ntestsize = 1000000\n");
+    framework::QuitSignals quitSignals;
+    quitSignals.Listen();
+    EndingProgram program;
+    QElapsedTimer sinceRequest;
+    const DuringScan requester([&] {
+        if (QFileInfo(Folder().Folder() + testFileName).size() < 1000000)
+            return false;
+        sinceRequest.start();
+        if (request == "close")
+            Quorvane::Instance().Close();
+        else if (request == "quit")
+            App::Get().Quit(0);
+        else
+            kill(getpid(), signal);
+        return true;
+    });
+    const QPointer<Quorvane> window = &framework::Window::New<Quorvane>();
+    const int code = program.Run();
+    const qint64 elapsedMs = sinceRequest.elapsed();
+    QFile::remove(Folder().Folder() + "quorvane.ini");
+
+    QVERIFY2(sinceRequest.isValid(), "the test file did not grow");
+    QCOMPARE(code, 0);
+    QVERIFY2(elapsedMs <= 100, qPrintable(QString("%1 ms").arg(elapsedMs)));
+    QVERIFY(!TestFileExists());
+    QVERIFY(!window);
+    QVERIFY(framework::Window::OpenWindows().empty());
+    QVERIFY(service.lines().filter("upload").isEmpty());
+    QCOMPARE(App::upSpeed, 0.0);
+    QVERIFY(Folder().ErrorLogTexts().isEmpty());
 }
 
 QUORVANE_TEST_MAIN(TestSpeedTest)

@@ -12,6 +12,7 @@
 namespace framework {
 class Label;
 class ProgressWheel;
+class TextOutputStream;
 class Thread;
 class Timer;
 } // namespace framework
@@ -65,6 +66,9 @@ class SpeedTest : public framework::Window {
 
   private:
     void WireControls();
+    // Writes the line count times, handing events over as it goes; false when the program began to end
+    // meanwhile (a close or a quit), and the rest is not written.
+    bool WriteTestLines(framework::TextOutputStream& stream, const QString& line, int64_t count);
     void EndUpload();
     // Deletes a test file left in the application folder; a failed delete is not looked at.
     static void DeleteTestFile();

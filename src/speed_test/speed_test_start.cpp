@@ -6,21 +6,30 @@
 #include "framework/core/random.h"
 #include "framework/core/thread.h"
 #include "framework/core/timer.h"
+#include "framework/files/free_space.h"
 #include "framework/files/text_stream.h"
 #include "framework/widgets/application.h"
 #include "framework/widgets/label.h"
 #include "framework/widgets/progress_wheel.h"
 #include "speed_test/sub_socket.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace {
 
 const QString testFileName = "TestFile.jpg";
 // Bytes of test data that one line of the test file stands for.
 constexpr double bytesPerLine = 60.0;
-// Pending events run once after this many further lines, so the window stays responsive while writing.
+// Pending events run once after this many further lines (some 28 KB), so a close or a quit is seen at once
+// while the file is written.
 constexpr int64_t linesBetweenEvents = 500;
+// Left free beside the test file for the settings and the logs: 5 % of the file system, and at least 100 MB.
+constexpr double reservedShare = 0.05;
+constexpr double leastReserved = 100.0 * 1024 * 1024;
 constexpr int firstTimerPeriodMs = 1000;
 // Long enough that the start is tried again only when it failed before disabling the timer.
 constexpr int retryTimerPeriodMs = 100000;
@@ -34,6 +43,41 @@ QString TestFileLine(framework::Random& random) {
     return QString::number(first) + "Test File Test File" + QString::number(second) + QString::number(third) +
            "Test File Test File" + QString::number(fourth);
 }
+
+// A test file that would leave the disk without room for the settings and the logs is not begun: it fails as
+// a write to a full disk does.
+void RequireRoomFor(const framework::FolderItemPtr& file, double bytes) {
+    const framework::FreeSpace space = framework::FreeSpaceOf(framework::Deref(file).Parent());
+    const double reserved = std::max(reservedShare * static_cast<double>(space.Size), leastReserved);
+    if (bytes + reserved > static_cast<double>(space.Available))
+        throw framework::IOException(QStringLiteral("Cannot write %1: %2")
+                                         .arg(file->AbsolutePath(), QString::fromLocal8Bit(strerror(ENOSPC))),
+                                     ENOSPC);
+}
+
+// The test file being written: deleted when this goes unless it was written whole, since a part of it is of
+// no use and may be large.
+class TestFilePart {
+  public:
+    explicit TestFilePart(framework::FolderItemPtr file) : file_(std::move(file)) {}
+    ~TestFilePart() {
+        if (whole_)
+            return;
+        try {
+            file_->Delete();
+        } catch (const framework::IOException&) {
+            // The next test deletes it again.
+        }
+    }
+    TestFilePart(const TestFilePart&) = delete;
+    TestFilePart& operator=(const TestFilePart&) = delete;
+
+    void Whole() { whole_ = true; }
+
+  private:
+    framework::FolderItemPtr file_;
+    bool whole_ = false;
+};
 
 } // namespace
 
@@ -95,22 +139,35 @@ void SpeedTest::Timer1_Action() {
 bool SpeedTest::CreateTestFile(const framework::FolderItemPtr& file) {
     return Guarded(serrordesc, "CreateTestFile", [&] {
         framework::Random random;
-        const framework::TextOutputStreamPtr stream = framework::TextOutputStream::Create(file);
         const QString line = TestFileLine(random);
-        const auto n = static_cast<int64_t>(std::llround(App::testsize / bytesPerLine));
-        int64_t counter = 0;
-        for (int64_t i = 0; i <= n; ++i) {
-            stream->WriteLine(line);
-            if (counter == linesBetweenEvents) {
-                framework::Application::DoEvents();
-                counter = 0;
-            } else {
-                ++counter;
-            }
-        }
+        // n = testsize / 60, rounded, gives n + 1 lines (none when n is below 0), each the line and "\n".
+        const double lines = std::max(std::round(App::testsize / bytesPerLine) + 1, 0.0);
+        RequireRoomFor(file, lines * static_cast<double>(line.size() + 1));
+        const framework::TextOutputStreamPtr stream = framework::TextOutputStream::Create(file);
+        TestFilePart part(file);
+        if (!WriteTestLines(*stream, line, static_cast<int64_t>(lines)))
+            return false;
         stream->Close();
+        part.Whole();
         return true;
     });
+}
+
+bool SpeedTest::WriteTestLines(framework::TextOutputStream& stream, const QString& line, int64_t count) {
+    int64_t counter = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        stream.WriteLine(line);
+        if (counter == linesBetweenEvents) {
+            framework::Application::DoEvents();
+            // A quit closes every window; the main window's close ends the program once the start-up returns.
+            if (Closed() || App::appClosing)
+                return false;
+            counter = 0;
+        } else {
+            ++counter;
+        }
+    }
+    return true;
 }
 
 // The same start as the Open handler's, on a thread that nothing starts.

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
+#include <QCoreApplication>
 #include <unistd.h>
 
 namespace framework {
@@ -32,31 +34,50 @@ QuitSignals::QuitSignals() {
     if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     signalPipe = pipe_[1];
-    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read);
-    QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this] { readSignals(); });
     struct sigaction action {};
     action.sa_handler = WriteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < QuittingSignals.size(); ++i)
+    sigset_t quitting;
+    sigemptyset(&quitting);
+    for (size_t i = 0; i < QuittingSignals.size(); ++i) {
         sigaction(QuittingSignals[i], &action, &previousActions[i]);
+        sigaddset(&quitting, QuittingSignals[i]);
+    }
+    // A program started with them blocked would never see them; one that came meanwhile is taken now.
+    pthread_sigmask(SIG_UNBLOCK, &quitting, nullptr);
 }
 
 QuitSignals::~QuitSignals() {
-    if (!notifier_)
+    if (pipe_[0] < 0)
         return;
     for (size_t i = 0; i < QuittingSignals.size(); ++i)
         sigaction(QuittingSignals[i], &previousActions[i], nullptr);
     signalPipe = -1;
-    delete notifier_;
+    delete notifier_.data();
     close(pipe_[0]);
     close(pipe_[1]);
 }
 
-void QuitSignals::readSignals() {
+void QuitSignals::Listen() {
+    if (pipe_[0] < 0 || notifier_)
+        return;
+    // A child of the application, so that it never outlives the event loop that it belongs to.
+    notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier_, &QSocketNotifier::activated, notifier_, [this] { readSignals(); });
+}
+
+bool QuitSignals::Received() {
     std::array<unsigned char, 64> numbers;
-    while (read(pipe_[0], numbers.data(), numbers.size()) > 0) {
-    }
+    while (pipe_[0] >= 0 && read(pipe_[0], numbers.data(), numbers.size()) > 0)
+        received_ = true;
+    return received_;
+}
+
+// A signal read before there is an application to quit stays received: the start-up asks for it.
+void QuitSignals::readSignals() {
+    if (!Received())
+        return;
     Application* application = Application::Current();
     if (application && !application->Quitting())
         application->EndRun(0);

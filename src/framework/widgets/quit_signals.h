@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QSocketNotifier>
 
 namespace framework {
@@ -8,7 +9,10 @@ namespace framework {
 // application as closing its main window does: a running scan ends at its next look at the stop request, the
 // windows close and the program exits with 0. The signal handler only writes the signal's number into a pipe;
 // the event loop reads it, so the quit runs on the user-interface thread between two events, never in the
-// middle of a write. There is one such object at a time; it puts the previous handlers back when it goes.
+// middle of a write. The program makes it first of all, before the QApplication, so that no moment of its
+// start is left to the signals' default (ending by the signal); it unblocks them, in case the program was
+// started with them blocked, and a signal caught before Listen waits in the pipe. There is one such object at
+// a time; it puts the previous handlers back when it goes.
 class QuitSignals {
   public:
     QuitSignals();
@@ -16,11 +20,17 @@ class QuitSignals {
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;
 
+    // From now on the event loop reads the signals; needs the QApplication, and goes with it.
+    void Listen();
+    // Whether a signal has been caught so far, including one that no event loop has read yet.
+    bool Received();
+
   private:
     void readSignals();
 
     int pipe_[2] = {-1, -1};
-    QSocketNotifier* notifier_ = nullptr;
+    bool received_ = false;
+    QPointer<QSocketNotifier> notifier_;
 };
 
 } // namespace framework
