@@ -9,6 +9,7 @@
 #include "framework/files/file_status.h"
 #include "framework/files/folder_anchor.h"
 #include "framework/files/folder_listing.h"
+#include "framework/files/listing_breaks.h"
 #include "framework/files/open_folder.h"
 #include "framework/files/read_ahead.h"
 
@@ -258,9 +259,9 @@ FolderItemPtr FolderItem::TrueItem() const {
 }
 
 // Walks read the count before every entry; a listing checked a moment ago, with no event delivered and no
-// change made by this program since, is taken as it is.
+// change made by this program since, is taken as it is, and one given up stays empty: its walk is ending.
 int FolderItem::Count() {
-    if (listing_ && listing_->checked.Fresh())
+    if (listing_ && (listing_->givenUp || listing_->checked.Fresh()))
         return int(listing_->entries.size());
     requireAbsolute("Cannot read the entries of");
     int error = 0;
@@ -280,7 +281,14 @@ int FolderItem::Count() {
 std::shared_ptr<FolderListing> FolderItem::readListing(bool first) const {
     const QString folderPath = withSeparator(path());
     const AheadListingPtr ahead = first ? ReadAhead::Shared().Take(folderPath) : nullptr;
-    FolderListingPtr listing = ReadFolderListing(anchor_, NativePath(), folderPath, ahead.get());
+    FolderListingPtr listing;
+    try {
+        listing = ReadFolderListing(anchor_, NativePath(), folderPath, ahead.get());
+    } catch (const ListingGivenUp&) {
+        listing = std::make_shared<FolderListing>();
+        listing->givenUp = true;
+        return listing;
+    }
     if (first && (!listing->tookAhead || !ahead->complete))
         ReadAhead::Shared().Follow(folderPath, *listing);
     return listing;

@@ -96,7 +96,8 @@ class FolderItem {
     // The folder's entries sorted by the bytes of their names, "." and ".." and mount points of other file
     // systems left out; 0 for an item that is not a folder. The listing is kept and read again whenever the
     // folder has changed since, so entries added or removed during a walk move its end. IOException for an
-    // item that does not exist or a folder that cannot be read.
+    // item that does not exist or a folder that cannot be read. A read that the walk gives up while it gives
+    // way (ListingBreaks) leaves the folder with no entries.
     int Count();
     // Entry 1 to Count(), without alias resolution (OutOfBoundsException outside).
     FolderItemPtr Item(int index);

@@ -4,6 +4,7 @@
 #include "framework/core/ticks.h"
 #include "framework/files/file_status.h"
 #include "framework/files/folder_names.h"
+#include "framework/files/listing_breaks.h"
 #include "framework/files/mount_changes.h"
 #include "framework/files/open_folder.h"
 
@@ -51,6 +52,7 @@ std::vector<AheadListing::Entry*> matchAhead(const FolderNames& names, AheadList
         return matched;
     auto next = ahead->entries.begin();
     for (size_t i = 0; i < names.names.size(); ++i) {
+        ListingBreaks::Step();
         const std::string_view name = names.Text(names.names[i]);
         while (next != ahead->entries.end() && next->name < name)
             ++next;
@@ -99,6 +101,7 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
     if (ahead)
         if (FolderListingPtr unchanged = takeUnchanged(anchor, nativeFolder, *ahead))
             return unchanged;
+    ListingBreaks::ReadBegins();
     auto listing = std::make_shared<FolderListing>();
     listing->readAt = CoarseNanoseconds();
     const OpenFolder folder(FolderAnchor::Descriptor(anchor), FolderAnchor::Relative(anchor, nativeFolder));
@@ -125,11 +128,14 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
         throw failure(folderPath, errno);
 
     // Looking entries up in inode order saves seeks on a disk whose inode table is not in the cache.
-    std::sort(unread.begin(), unread.end(),
-              [&](size_t a, size_t b) { return names.names[a].inode < names.names[b].inode; });
+    std::sort(unread.begin(), unread.end(), [&](size_t a, size_t b) {
+        ListingBreaks::Step();
+        return names.names[a].inode < names.names[b].inode;
+    });
     // A slot for each name, once any name has to be read here (a folder read ahead needs none).
     std::vector<StatusRead> reads(unread.empty() ? 0 : names.names.size());
     for (const size_t i : unread) {
+        ListingBreaks::Step();
         reads[i] = ReadStatus(folder.Descriptor(), names.CString(names.names[i]), AT_SYMLINK_NOFOLLOW);
         if (reads[i].error != 0 && reads[i].error != ENOENT) // ENOENT: removed since the names were read
             throw failure(folderPath, reads[i].error);
@@ -138,6 +144,7 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
     const FolderAnchorPtr entriesAnchor = FolderAnchor::ForEntriesOf(anchor, nativeFolder);
     listing->entries.reserve(names.names.size());
     for (size_t i = 0; i < names.names.size(); ++i) {
+        ListingBreaks::Step();
         if (AheadListing::Entry* entry = matched[i]) {
             if (!entry->otherFileSystem)
                 takeEntry(*listing, *entry, entriesAnchor);

@@ -21,6 +21,7 @@ struct FolderListing {
     int64_t readAt = 0;            // CoarseNanoseconds() when the read began
     FreshStamp checked;            // when the folder was last seen unchanged (used by its folder item only)
     bool tookAhead = false;        // whether statuses read ahead were taken
+    bool givenUp = false;          // the walk gave the read up (ListingBreaks): no entries, never read again
     std::vector<FolderItem> entries;
 };
 using FolderListingPtr = std::shared_ptr<FolderListing>;
@@ -31,7 +32,8 @@ using FolderListingPtr = std::shared_ptr<FolderListing>;
 // watch proves the folder unchanged since, its path still leads to it and no mount was made since; else the
 // folder is opened and its names are read here, of what was read ahead only the entries of names still
 // there, of the same item, not too old and with no mount made since are taken, and every other entry's
-// status is read here. IOException when the folder cannot be read.
+// status is read here. IOException when the folder cannot be read; a read of many entries gives way to the
+// walk now and then, and ends with ListingGivenUp when the walk gives it up.
 FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
                                    const QString& folderPath, AheadListing* ahead);
 
