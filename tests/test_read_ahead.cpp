@@ -218,9 +218,11 @@ class ReadAheadTest : public QObject {
             << QStringList{};
         QTest::newRow("file replaced by a folder")
             << "replaced" << QStringList{"/t/b/g.txt/inner.txt|1 KB", "/t/c/h.txt|1 KB"} << QStringList{};
-        // b's watch tells of nothing: b is where it was, but its path now leads through another t.
+        // b's path now leads through another t, but the walk reaches b by descriptor from the t it listed: the
+        // b it listed, whose watch tells of nothing. t itself, named by its path, is then the new t, which
+        // holds nothing after b.
         QTest::newRow("folder above swapped by rename")
-            << "aboveSwapped" << QStringList{"/t/b/k.txt|1 KB"} << QStringList{};
+            << "aboveSwapped" << QStringList{"/t/b/g.txt|1 KB"} << QStringList{};
     }
 
     void changesAfterReadingAhead() {

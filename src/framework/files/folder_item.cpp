@@ -165,14 +165,16 @@ FolderItem::Status FolderItem::currentStatus(int& error) const {
     return readStatus(resolveAlias_ ? 0 : AT_SYMLINK_NOFOLLOW, error);
 }
 
+// An entry is read from its folder's anchor by its bare name, anything else from its anchor by its path.
 FolderItem::Status FolderItem::readStatus(int flags, int& error) const {
-    const QByteArray native = NativePath();
+    const QByteArray native = entry_ && anchor_ ? EncodeName(name_) : NativePath();
     const int from = FolderAnchor::Descriptor(anchor_);
     if (from == -1) {
         error = errno;
         return {};
     }
-    const StatusRead read = ReadStatus(from, FolderAnchor::Relative(anchor_, native), flags);
+    const char* relative = entry_ && anchor_ ? native.constData() : FolderAnchor::Relative(anchor_, native);
+    const StatusRead read = ReadStatus(from, relative, flags);
     error = read.error;
     return read.status;
 }
@@ -291,6 +293,8 @@ std::shared_ptr<FolderListing> FolderItem::readListing(bool first) const {
     }
     if (first && (!listing->tookAhead || !ahead->complete))
         ReadAhead::Shared().Follow(folderPath, *listing);
+    if (listing->statusesAhead)
+        ReadAhead::Shared().ReadStatusesAhead(listing->statusesAhead);
     return listing;
 }
 
@@ -300,6 +304,12 @@ FolderItemPtr FolderItem::Item(int index) {
     if (!listing_ || index < 1 || size_t(index) > listing_->entries.size())
         throw OutOfBoundsException(QStringLiteral("No entry %1 in %2").arg(index).arg(path()));
     FolderItem& entry = listing_->entries[size_t(index) - 1];
+    if (StatusesAhead* ahead = listing_->statusesAhead.get())
+        if (const std::optional<StatusesAhead::Read> read = ahead->Take(size_t(index) - 1);
+            read && read->readAt > entry.statusReadAt_) {
+            entry.status_ = read->status;
+            entry.statusReadAt_ = read->readAt;
+        }
     const Status& status = entry.status();
     if (S_ISDIR(status.mode))
         recentFolderEntry() = {entry.path(), status, entry.statusReadAt_, ChangeEpoch::Current(),

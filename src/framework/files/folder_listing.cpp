@@ -45,6 +45,21 @@ bool fresh(const AheadListing& ahead, int64_t now) {
     return ahead.mounts == MountChanges::Current() && now - ahead.readAt <= StatusMaxAge::Nanoseconds();
 }
 
+// A name that the folder says is a file, a link or another item that is not a folder, which cannot be a
+// mount point of a folder's file system.
+bool knownNotFolder(const FolderNames::Name& name) {
+    return name.type != DT_DIR && name.type != DT_UNKNOWN;
+}
+
+// The status of an entry as the folder's names tell it, until it is read.
+FolderItem::Status namedStatus(const FolderNames::Name& name) {
+    FolderItem::Status status;
+    status.exists = true;
+    status.mode = DTTOIF(name.type);
+    status.inode = name.inode;
+    return status;
+}
+
 // For each of the folder's names (in name order), the entry read ahead that serves for it, if any.
 std::vector<AheadListing::Entry*> matchAhead(const FolderNames& names, AheadListing* ahead, int64_t now) {
     std::vector<AheadListing::Entry*> matched(names.names.size(), nullptr);
@@ -96,6 +111,11 @@ FolderListingPtr takeUnchanged(const FolderAnchorPtr& anchor, const QByteArray& 
 
 } // namespace
 
+FolderListing::~FolderListing() {
+    if (statusesAhead)
+        statusesAhead->Abandon();
+}
+
 FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
                                    const QString& folderPath, AheadListing* ahead) {
     if (ahead)
@@ -104,7 +124,7 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
     ListingBreaks::ReadBegins();
     auto listing = std::make_shared<FolderListing>();
     listing->readAt = CoarseNanoseconds();
-    const OpenFolder folder(FolderAnchor::Descriptor(anchor), FolderAnchor::Relative(anchor, nativeFolder));
+    OpenFolder folder(FolderAnchor::Descriptor(anchor), FolderAnchor::Relative(anchor, nativeFolder));
     if (folder.Descriptor() < 0)
         throw failure(folderPath, folder.Error());
     const StatusRead self = ReadOpenFolderStatus(folder.Descriptor(), listing->identity);
@@ -118,13 +138,16 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
     names.SortByName();
 
     const std::vector<AheadListing::Entry*> matched = matchAhead(names, ahead, listing->readAt);
+    const bool big = names.names.size() > kEntriesInOneAheadListing;
+    const auto later = [&](size_t i) { return big && !matched[i] && knownNotFolder(names.names[i]); };
     std::vector<size_t> unread;
     for (size_t i = 0; i < names.names.size(); ++i)
-        if (!matched[i])
+        if (!matched[i] && !later(i))
             unread.push_back(i);
-    // Entries read ahead spared the reads that would have needed the right to search the folder.
-    listing->tookAhead = unread.size() < names.names.size();
-    if (listing->tookAhead && faccessat(folder.Descriptor(), ".", X_OK, AT_EACCESS) != 0)
+    listing->tookAhead = std::any_of(matched.begin(), matched.end(), [](auto* entry) { return entry; });
+    // Statuses read ahead or later spare the reads here that would have needed the right to search the
+    // folder.
+    if (unread.size() < names.names.size() && faccessat(folder.Descriptor(), ".", X_OK, AT_EACCESS) != 0)
         throw failure(folderPath, errno);
 
     // Looking entries up in inode order saves seeks on a disk whose inode table is not in the cache.
@@ -141,17 +164,28 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
             throw failure(folderPath, reads[i].error);
     }
 
-    const FolderAnchorPtr entriesAnchor = FolderAnchor::ForEntriesOf(anchor, nativeFolder);
+    auto statuses = big ? std::make_shared<StatusesAhead>(folder.Descriptor(), names.names.size()) : nullptr;
+    const FolderAnchorPtr entriesAnchor = FolderAnchor::ForEntriesOf(anchor, nativeFolder, folder.Release());
     listing->entries.reserve(names.names.size());
     for (size_t i = 0; i < names.names.size(); ++i) {
         ListingBreaks::Step();
+        const FolderNames::Name& name = names.names[i];
         if (AheadListing::Entry* entry = matched[i]) {
             if (!entry->otherFileSystem)
                 takeEntry(*listing, *entry, entriesAnchor);
+        } else if (later(i)) {
+            // Never read yet: its status is read when it is first asked for.
+            statuses->ReadAhead(listing->entries.size(), name.offset);
+            listing->entries.emplace_back(folderPath, names.Decoded(name), namedStatus(name), 0,
+                                          entriesAnchor);
         } else if (reads[i].status.exists && !IsOtherFileSystem(reads[i], self.status)) {
-            listing->entries.emplace_back(folderPath, names.Decoded(names.names[i]), reads[i].status,
-                                          listing->readAt, entriesAnchor);
+            listing->entries.emplace_back(folderPath, names.Decoded(name), reads[i].status, listing->readAt,
+                                          entriesAnchor);
         }
+    }
+    if (statuses && !statuses->Empty()) {
+        statuses->KeepNames(std::move(names.buffer));
+        listing->statusesAhead = std::move(statuses);
     }
     return listing;
 }
