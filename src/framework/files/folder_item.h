@@ -30,15 +30,16 @@ struct FolderListing;
 // changed by the program since, it starts from that entry's status.
 class FolderItem {
   public:
+    // The small fields first, so that a walk's many entries hold no padding between the large ones.
     struct Status {
         bool exists = false;
+        bool immutable = false;
         uint32_t mode = 0;
+        uint32_t modifiedNanoseconds = 0;
         int64_t size = 0;
         int64_t modifiedSeconds = 0;
-        uint32_t modifiedNanoseconds = 0;
         uint64_t device = 0;
         uint64_t inode = 0;
-        bool immutable = false;
     };
     // What tells a folder from every other one, also from one made later in the same inode.
     struct Identity {

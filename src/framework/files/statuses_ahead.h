@@ -62,8 +62,8 @@ class StatusesAhead {
 
     struct Slot {
         std::atomic<int64_t> readAt{0}; // set, after the status, once the status is read
-        uint32_t name = kNotAhead;
         FolderItem::Status status;
+        uint32_t name = kNotAhead;
     };
 
     const int fd_;
