@@ -489,6 +489,34 @@ class ReadAheadTest : public QObject {
         }
     }
 
+    // A file bound onto a file of a folder too big for one read ahead is a mount point, not an entry of the
+    // folder, though the walk looks the folder's files up only when it gets to them.
+    void fileBoundInABigFolder() {
+        if (geteuid() != 0)
+            QSKIP("mounting needs root");
+        for (int workers : {0, 2}) {
+            const QString root = rootOf("boundFile", workers);
+            const FixtureTree t(root);
+            t.MakeFolder("");
+            t.MakeFolder("t");
+            for (int file = 0; file < 2000; ++file)
+                t.MakeFile(QString("t/f%1.txt").arg(file, 4, 10, QChar('0')).toUtf8(), 100);
+            t.MakeFile("outside.txt", 5000);
+            const QByteArray target = QFile::encodeName(t.Path("t/f1000.txt"));
+            QVERIFY(::mount(QFile::encodeName(t.Path("outside.txt")).constData(), target.constData(), nullptr,
+                            MS_BIND, nullptr) == 0);
+            ResetScanState(*window);
+            ReadAhead::Shared().SetWorkerCount(workers);
+            window->ScanFolders(GetFolderItem(t.Path("t")));
+            ReadAhead::Shared().SetWorkerCount(2);
+            ::umount2(target.constData(), MNT_DETACH);
+            const QStringList rows = relative(ListRows("FileList"), root);
+            QCOMPARE(rows.size(), 1999);
+            QVERIFY(rows.filter("/t/f1000.txt").isEmpty());
+            QCOMPARE(application().ErrorLogTexts(), QStringList());
+        }
+    }
+
     // Folders that the walk will not enter are not read ahead: one worker reads a plan in its order, so once
     // the folder after the shut-out one is ready, the shut-out one would have been read first.
     void shutOutFoldersAreNotReadAhead() {

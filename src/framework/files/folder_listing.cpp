@@ -1,11 +1,13 @@
 #include "framework/files/folder_listing.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/names.h"
 #include "framework/core/ticks.h"
 #include "framework/files/file_status.h"
 #include "framework/files/folder_names.h"
 #include "framework/files/listing_breaks.h"
 #include "framework/files/mount_changes.h"
+#include "framework/files/mount_table.h"
 #include "framework/files/open_folder.h"
 
 #include <algorithm>
@@ -49,6 +51,18 @@ bool fresh(const AheadListing& ahead, int64_t now) {
 // mount point of a folder's file system.
 bool knownNotFolder(const FolderNames::Name& name) {
     return name.type != DT_DIR && name.type != DT_UNKNOWN;
+}
+
+// The names in the folder at folderPath on which the mount table shows a file system mounted: a file can be a
+// mount point too.
+std::vector<std::string> mountedNames(const QString& folderPath) {
+    std::vector<std::string> names;
+    for (const MountEntry& mount : ReadMountTable()) {
+        const QString name = mount.mountPoint.mid(folderPath.size());
+        if (mount.mountPoint.startsWith(folderPath) && !name.isEmpty() && !name.contains('/'))
+            names.push_back(EncodeName(name).toStdString());
+    }
+    return names;
 }
 
 // The status of an entry as the folder's names tell it, until it is read.
@@ -139,7 +153,11 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
 
     const std::vector<AheadListing::Entry*> matched = matchAhead(names, ahead, listing->readAt);
     const bool big = names.names.size() > kEntriesInOneAheadListing;
-    const auto later = [&](size_t i) { return big && !matched[i] && knownNotFolder(names.names[i]); };
+    const std::vector<std::string> mounted = big ? mountedNames(folderPath) : std::vector<std::string>();
+    const auto later = [&](size_t i) {
+        return big && !matched[i] && knownNotFolder(names.names[i]) &&
+               std::find(mounted.begin(), mounted.end(), names.Text(names.names[i])) == mounted.end();
+    };
     std::vector<size_t> unread;
     for (size_t i = 0; i < names.names.size(); ++i)
         if (!matched[i] && !later(i))
