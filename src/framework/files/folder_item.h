@@ -24,10 +24,11 @@ struct FolderListing;
 // A file, folder or symbolic link. An item looked up by path answers every question from the file system at
 // the time it is asked. An entry of a folder (Item) answers from what the folder's listing read while that
 // read is recent (at most 100 ms old; an older one is read again, and an entry that cannot be read again
-// no longer exists), so a walk costs one status read per entry; it answers afresh once it has been renamed,
-// moved or deleted. A folder looked up by the path of an entry just handed out is reached as that entry
-// is, by descriptor from the folders above it, so that no depth is too deep; with nothing delivered or
-// changed by the program since, it starts from that entry's status.
+// no longer exists; in a folder too big for one read ahead a file is first read when it is asked about, or
+// ahead of that on a worker thread), so a walk costs one status read per entry; it answers afresh once it has
+// been renamed, moved or deleted. A folder looked up by the path of an entry just handed out is reached as
+// that entry is, by descriptor from the folders above it, so that no depth is too deep; with nothing
+// delivered or changed by the program since, it starts from that entry's status.
 class FolderItem {
   public:
     // The small fields first, so that a walk's many entries hold no padding between the large ones.

@@ -186,8 +186,8 @@ void ReadAhead::Follow(const QString& folderPath, const FolderListing& listing) 
     walk.changed.notify_all();
 }
 
-// Wakes the workers, which may have caught up with the walk, each time the walk has gone half their window
-// further.
+// The walk wakes the workers, which may have caught up with it, each time it has gone half their window
+// further into the folder.
 void ReadAhead::ReadStatusesAhead(const std::shared_ptr<StatusesAhead>& statuses) {
     if (!walk_ || walk_->workerCount == 0)
         return;
