@@ -6,6 +6,7 @@
 #include "framework/files/folder_names.h"
 #include "framework/files/read_ahead.h"
 #include "framework/files/read_ahead_scope.h"
+#include "framework/files/statuses_ahead.h"
 #include "main_window/quorvane.h"
 #include "support/app_test_main.h"
 #include "support/during_scan.h"
@@ -218,9 +219,11 @@ class ReadAheadTest : public QObject {
             << QStringList{};
         QTest::newRow("file replaced by a folder")
             << "replaced" << QStringList{"/t/b/g.txt/inner.txt|1 KB", "/t/c/h.txt|1 KB"} << QStringList{};
-        // b's watch tells of nothing: b is where it was, but its path now leads through another t.
+        // b's path now leads through another t, but the walk reaches b by descriptor from the t it listed:
+        // the b it listed, whose watch tells of nothing. t itself, named by its path, is then the new t,
+        // which holds nothing after b.
         QTest::newRow("folder above swapped by rename")
-            << "aboveSwapped" << QStringList{"/t/b/k.txt|1 KB"} << QStringList{};
+            << "aboveSwapped" << QStringList{"/t/b/g.txt|1 KB"} << QStringList{};
     }
 
     void changesAfterReadingAhead() {
@@ -261,6 +264,60 @@ class ReadAheadTest : public QObject {
              }},
         };
         verifyChange(change, changes.at(change), rows, errorEnds);
+    }
+
+    // A folder too big for one read ahead, walked from its start, whose files change once the walk has
+    // listed it and taken its first file, far beyond what the workers have read ahead of the walk by then: a
+    // file grows, one is removed and one's time moves out of the daily-backup period. With reading ahead
+    // (the workers read the statuses ahead of the walk from the folder it listed) and without, the walk
+    // selects and logs the files as they are when it reaches them.
+    void bigFolderChangesBeforeTheWalkReachesThem() {
+        constexpr int files = 10000;
+        static_assert(files - 10 > int(StatusesAhead::kWindow) + 64);
+        std::array<Outcome, 2> outcomes;
+        for (int workers : {0, 2}) {
+            const QString root = rootOf("big", workers);
+            const FixtureTree t(root);
+            t.MakeFolder("");
+            t.MakeFolder("t");
+            for (int file = 0; file < files; ++file)
+                t.MakeFile(QString("t/f%1.txt").arg(file, 5, 10, QChar('0')).toUtf8(), 100);
+            ResetScanState(*window);
+            ReadAhead::Shared().SetWorkerCount(workers);
+            bool grown = false;
+            {
+                const DuringScan during([&] {
+                    if (window->FBFiles < 1)
+                        return false;
+                    grown = QFile(t.Path("t/f09990.txt")).resize(5000);
+                    t.RemoveFile("t/f09991.txt");
+                    t.SetModified("t/f09992.txt", 978307200); // 2001
+                    return true;
+                });
+                window->ScanFolders(GetFolderItem(t.Path("t")));
+            }
+            ReadAhead::Shared().SetWorkerCount(2);
+            QVERIFY(grown);
+            Outcome& outcome = outcomes[workers ? 1 : 0];
+            outcome.full = relative(ListRows("FileList"), root);
+            outcome.daily = relative(ListRows("FileListIncremental"), root);
+            outcome.fullLog = application().ReadFile("FullEstimateResults.log").replace(EncodeName(root), "");
+            outcome.dailyLog = application().ReadFile("EstimateResults.log").replace(EncodeName(root), "");
+            outcome.errors = relative(application().ErrorLogTexts(), root);
+        }
+        const auto& [alone, ahead] = outcomes;
+        QCOMPARE(ahead.full, alone.full);
+        QCOMPARE(ahead.daily, alone.daily);
+        QCOMPARE(ahead.fullLog, alone.fullLog);
+        QCOMPARE(ahead.dailyLog, alone.dailyLog);
+        QCOMPARE(ahead.errors, alone.errors);
+        QCOMPARE(alone.errors, QStringList());
+        QCOMPARE(alone.full.size(), files - 1);
+        QCOMPARE(alone.full.filter("/t/f09990.txt|5 KB").size(), 1);
+        QVERIFY(alone.full.filter("/t/f09991.txt").isEmpty());
+        QCOMPARE(alone.full.filter("/t/f09992.txt").size(), 1);
+        QCOMPARE(alone.daily.size(), files - 2);
+        QVERIFY(alone.daily.filter("/t/f09992.txt").isEmpty());
     }
 
     // A folder read ahead and unchanged since is not read again by the walk: its watch stands for the read.
@@ -429,6 +486,34 @@ class ReadAheadTest : public QObject {
             ::umount2(target.constData(), MNT_DETACH);
             QCOMPARE(relative(ListRows("FileList"), root),
                      QStringList({"/t/b/g.txt|1 KB", "/t/c/h.txt|1 KB"}));
+        }
+    }
+
+    // A file bound onto a file of a folder too big for one read ahead is a mount point, not an entry of the
+    // folder, though the walk looks the folder's files up only when it gets to them.
+    void fileBoundInABigFolder() {
+        if (geteuid() != 0)
+            QSKIP("mounting needs root");
+        for (int workers : {0, 2}) {
+            const QString root = rootOf("boundFile", workers);
+            const FixtureTree t(root);
+            t.MakeFolder("");
+            t.MakeFolder("t");
+            for (int file = 0; file < 2000; ++file)
+                t.MakeFile(QString("t/f%1.txt").arg(file, 4, 10, QChar('0')).toUtf8(), 100);
+            t.MakeFile("outside.txt", 5000);
+            const QByteArray target = QFile::encodeName(t.Path("t/f1000.txt"));
+            QVERIFY(::mount(QFile::encodeName(t.Path("outside.txt")).constData(), target.constData(), nullptr,
+                            MS_BIND, nullptr) == 0);
+            ResetScanState(*window);
+            ReadAhead::Shared().SetWorkerCount(workers);
+            window->ScanFolders(GetFolderItem(t.Path("t")));
+            ReadAhead::Shared().SetWorkerCount(2);
+            ::umount2(target.constData(), MNT_DETACH);
+            const QStringList rows = relative(ListRows("FileList"), root);
+            QCOMPARE(rows.size(), 1999);
+            QVERIFY(rows.filter("/t/f1000.txt").isEmpty());
+            QCOMPARE(application().ErrorLogTexts(), QStringList());
         }
     }
 

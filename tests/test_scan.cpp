@@ -6,18 +6,28 @@
 #include "framework/widgets/label.h"
 #include "framework/widgets/progress_wheel.h"
 #include "framework/widgets/push_button.h"
+#include "framework/widgets/quit_signals.h"
 #include "main_window/file_list.h"
 #include "main_window/file_list_incremental.h"
 #include "main_window/quorvane.h"
 #include "support/app_test_main.h"
 #include "support/during_scan.h"
+#include "support/ending_program.h"
 #include "support/scan_window.h"
 #include "support/waiting.h"
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <QDir>
 #include <QTimer>
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace framework;
@@ -66,6 +76,55 @@ qint64 treeFileLength(const QByteArray& path) {
             return length;
     return -1;
 }
+
+// Fills a new folder with empty files, one call each.
+void makeEmptyFiles(const QString& folder, int count) {
+    QVERIFY(::mkdir(QFile::encodeName(folder).constData(), 0755) == 0);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    for (int file = 0; file < count; ++file)
+        QVERIFY(::mknodat(fd, ("f" + QByteArray::number(file) + ".txt").constData(), S_IFREG | 0644, 0) == 0);
+    ::close(fd);
+}
+
+// Makes a request from another thread once the walk is reading a folder's names (the kernel tells of the
+// first read), as a person's click or a signal comes in at any moment of the walk, and notes when.
+class RequestDuringRead {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    RequestDuringRead(const QString& folder, std::function<void()> request)
+        : notify_(inotify_init1(IN_CLOEXEC)),
+          watch_(inotify_add_watch(notify_, QFile::encodeName(folder).constData(), IN_ACCESS | IN_ONLYDIR)),
+          thread_([this, request = std::move(request)] {
+              pollfd read{notify_, POLLIN, 0};
+              if (watch_ < 0 || ::poll(&read, 1, 20000) != 1)
+                  return;
+              requestedAt_ = Clock::now().time_since_epoch().count();
+              request();
+          }) {}
+    ~RequestDuringRead() {
+        if (thread_.joinable())
+            thread_.join();
+        ::close(notify_);
+    }
+    RequestDuringRead(const RequestDuringRead&) = delete;
+    RequestDuringRead& operator=(const RequestDuringRead&) = delete;
+
+    // How long after the request the moment was; none when no request was made.
+    std::optional<std::chrono::milliseconds> Since(Clock::time_point moment) const {
+        const int64_t at = requestedAt_;
+        if (at == 0)
+            return std::nullopt;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(moment -
+                                                                     Clock::time_point(Clock::duration(at)));
+    }
+
+  private:
+    const int notify_;
+    const int watch_;
+    std::atomic<int64_t> requestedAt_{0};
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -151,6 +210,11 @@ class ScanTest : public QObject {
     void init() {
         application().ClearErrorLog();
         App::bStop = false;
+        // A test that ended the program closed the window.
+        if (window->Closed()) {
+            App::appClosing = false;
+            window = NewScanWindow();
+        }
     }
 
     void completion() {
@@ -546,6 +610,74 @@ class ScanTest : public QObject {
         QVERIFY(filesAfter < window->FBFiles);
         QCOMPARE(window->CompressedFBytes - estimatedAfter, 250.0 * double(window->FBFiles - filesAfter));
         QVERIFY(QDir(path("Factor")).removeRecursively());
+    }
+
+    // Every way out works while the walk reads a folder of 400,000 entries itself (the scan root, which
+    // nothing reads ahead): the request comes from another thread once that read is under way, and the scan
+    // has ended, with nothing selected, within 100 ms of it. Closing and the signal end the program as well.
+    void wayOutDuringTheReadOfAHugeFolder_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Stop") << "stop";
+        QTest::newRow("closing the window") << "close";
+        QTest::newRow("SIGTERM") << "signal";
+    }
+
+    void wayOutDuringTheReadOfAHugeFolder() {
+        QFETCH(QString, way);
+        const QString huge = path("Huge");
+        if (!QFile::exists(huge))
+            makeEmptyFiles(huge, 400000);
+        writeSettings("includevirtualfolders = documents\n");
+        QDir().mkpath(path(".config-huge"));
+        QFile userDirs(path(".config-huge/user-dirs.dirs"));
+        QVERIFY(userDirs.open(QIODevice::WriteOnly));
+        userDirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Huge\"\n");
+        userDirs.close();
+        qputenv("XDG_CONFIG_HOME", path(".config-huge").toUtf8());
+        ResetScanState(*window);
+
+        const QuitSignals quitSignals;
+        std::optional<EndingProgram> program;
+        if (way != "stop") {
+            program.emplace();
+            window->Show();
+        }
+        auto& stop = window->Control<PushButton>("btnStop");
+        Quorvane* scanning = window.get();
+        std::optional<std::chrono::milliseconds> ended;
+        int code = 0;
+        {
+            const RequestDuringRead request(huge, [&] {
+                if (way == "stop")
+                    QMetaObject::invokeMethod(
+                        &stop, [&] { stop.click(); }, Qt::QueuedConnection);
+                else if (way == "close")
+                    QMetaObject::invokeMethod(
+                        scanning, [scanning] { scanning->Close(); }, Qt::QueuedConnection);
+                else
+                    ::kill(::getpid(), SIGTERM);
+            });
+            const auto scan = [&] {
+                window->btnScan_Action();
+                ended = request.Since(RequestDuringRead::Clock::now());
+            };
+            if (program)
+                code = program->Run(scan);
+            else
+                scan();
+        }
+        qputenv("XDG_CONFIG_HOME", path(".config").toUtf8());
+
+        QVERIFY(ended);
+        QVERIFY2(*ended <= std::chrono::milliseconds(100), qPrintable(QString::number(ended->count())));
+        QCOMPARE(window->FBFiles, int64_t(0));
+        QCOMPARE(application().ErrorLogTexts(), QStringList());
+        if (way == "stop") {
+            verifyState({"Stopped", false, false, false, false, false, "0", "", ""});
+            return;
+        }
+        QCOMPARE(code, 0);
+        QVERIFY(window->Closed());
     }
 
     void errorAtARootEndsTheScan() {

@@ -33,6 +33,11 @@ Quorvane::WalkRecord::WalkRecord(Quorvane& window) : window_(window), owner_(!wi
     window_.walkedFolders.emplace();
     readAhead_.emplace();
     framework::ReadAheadScope::ShutOut(window_.FoldersShutOut());
+    // A stop seen while a folder is read ends its walk as the stop poll before its first entry would.
+    breaks_.emplace([] {
+        HandOverEvents();
+        return !App::bStop;
+    });
 }
 
 Quorvane::WalkRecord::~WalkRecord() {

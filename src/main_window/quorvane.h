@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings_reader.h"
+#include "framework/files/listing_breaks.h"
 #include "framework/files/read_ahead_scope.h"
 #include "framework/widgets/window.h"
 
@@ -152,7 +153,8 @@ class Quorvane : public framework::Window {
     // The folders walked so far in one scan, by device and inode: a folder reached again, directly, through
     // an alias or as an alias's cycle, is not walked twice. A scan keeps one record from its start to its
     // end; a walk started outside a scan keeps one for its own duration. Folders are read ahead while it
-    // lasts, and the result logs are written out when it ends, however the scan ended.
+    // lasts, the walk's own reads of folders hand events over as its entries do and end at a stop request,
+    // and the result logs are written out when it ends, however the scan ended.
     class WalkRecord {
       public:
         explicit WalkRecord(Quorvane& window);
@@ -164,6 +166,7 @@ class Quorvane : public framework::Window {
         Quorvane& window_;
         bool owner_;
         std::optional<framework::ReadAheadScope> readAhead_;
+        std::optional<framework::ListingBreaks> breaks_;
     };
     using FolderIdentity = framework::FolderItem::Identity;
     // A folder's device and inode, which the record is asked by first: only a folder they were seen for

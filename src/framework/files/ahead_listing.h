@@ -14,6 +14,10 @@
 
 namespace framework {
 
+// The entries of one folder that a worker reads ahead at most. A bigger folder is listed by the walk when it
+// enters it, and the statuses of its entries are read ahead after that (StatusesAhead).
+constexpr size_t kEntriesInOneAheadListing = 1024;
+
 // What a worker read of a folder ahead of the walk: some of its entries, each made ready as the walk's
 // listing holds it, sorted by the bytes of their names. It is only ever a help: unless the folder's watch
 // shows it unchanged since, the walk lists the folder's names itself when it enters it and takes from here

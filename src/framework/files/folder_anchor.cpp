@@ -24,9 +24,13 @@ OpenAnchors& openAnchors() {
 
 } // namespace
 
-FolderAnchor::FolderAnchor(FolderAnchorPtr parent, QByteArray relative, const QByteArray& absolutePath)
+FolderAnchor::FolderAnchor(FolderAnchorPtr parent, QByteArray relative, const QByteArray& absolutePath,
+                           int openFd)
     : parent_(std::move(parent)), relative_(std::move(relative)),
-      prefixLength_(absolutePath == "/" ? 1 : absolutePath.size() + 1) {}
+      prefixLength_(absolutePath == "/" ? 1 : absolutePath.size() + 1) {
+    if (openFd >= 0)
+        holdOpen(openFd);
+}
 
 FolderAnchor::~FolderAnchor() {
     close();
@@ -45,11 +49,10 @@ const char* FolderAnchor::Relative(const FolderAnchorPtr& anchor, const QByteArr
     return nativePath.constData() + anchor->prefixLength_;
 }
 
-FolderAnchorPtr FolderAnchor::ForEntriesOf(const FolderAnchorPtr& anchor, const QByteArray& nativePath) {
-    const qsizetype reach = anchor ? nativePath.size() - anchor->prefixLength_ : nativePath.size();
-    if (reach <= kReach)
-        return anchor;
-    return std::make_shared<FolderAnchor>(anchor, QByteArray(Relative(anchor, nativePath)), nativePath);
+FolderAnchorPtr FolderAnchor::ForEntriesOf(const FolderAnchorPtr& anchor, const QByteArray& nativePath,
+                                           int openFd) {
+    return std::make_shared<FolderAnchor>(anchor, QByteArray(Relative(anchor, nativePath)), nativePath,
+                                          openFd);
 }
 
 // An anchor opens its folder for reaching what lies below (O_PATH): that takes the right to search the
@@ -63,11 +66,16 @@ int FolderAnchor::descriptor() {
     const int parentFd = Descriptor(parent_);
     if (parentFd == -1)
         return -1;
-    fd_ = openat(parentFd, relative_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
-        fd_ = -1;
+    const int fd = openat(parentFd, relative_.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return -1;
-    }
+    holdOpen(fd);
+    return fd_;
+}
+
+void FolderAnchor::holdOpen(int fd) {
+    OpenAnchors& open = openAnchors();
+    fd_ = fd;
     // Used last, so that it is not the one given up to make room for it.
     lastUse_ = ++open.uses;
     open.anchors.push_back(this);
@@ -76,7 +84,6 @@ int FolderAnchor::descriptor() {
                                              [](auto* a, auto* b) { return a->lastUse_ < b->lastUse_; });
         (*oldest)->close();
     }
-    return fd_;
 }
 
 void FolderAnchor::close() {

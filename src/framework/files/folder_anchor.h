@@ -10,19 +10,17 @@ class FolderAnchor;
 using FolderAnchorPtr = std::shared_ptr<FolderAnchor>;
 
 // A folder that items below it are reached from by descriptor (openat, statx relative to it), so that no
-// depth is too deep: a path longer than the system takes in one call is reached through a chain of anchors,
-// each a short path from the one above it. Only a bounded number of anchors hold their folder open at once;
-// one whose descriptor was given up opens again from the anchor above it. Used on the user-interface
-// thread only.
+// depth is too deep and no status read costs a path look-up: each folder that the walk lists is the anchor of
+// its entries, which are reached from it by their bare names, and itself a name in the anchor above it. Only
+// a bounded number of anchors hold their folder open at once; one whose descriptor was given up opens again
+// from the anchor above it. Used on the user-interface thread only.
 class FolderAnchor {
   public:
-    // Items whose path from their anchor is at most this long are reached from it; a folder further down
-    // becomes an anchor of its own.
-    static constexpr qsizetype kReach = 1024;
-
     // An anchor for the folder at relative from parent (a null parent: an absolute path); absolutePath is
-    // the folder's whole path as the system takes it, without a trailing "/".
-    FolderAnchor(FolderAnchorPtr parent, QByteArray relative, const QByteArray& absolutePath);
+    // the folder's whole path as the system takes it, without a trailing "/". It takes over openFd, the
+    // folder already open, when one is given, else it opens the folder when it is first used.
+    FolderAnchor(FolderAnchorPtr parent, QByteArray relative, const QByteArray& absolutePath,
+                 int openFd = -1);
     ~FolderAnchor();
     FolderAnchor(const FolderAnchor&) = delete;
     FolderAnchor& operator=(const FolderAnchor&) = delete;
@@ -32,15 +30,17 @@ class FolderAnchor {
     // that the call fails as the folder's own opening failed (errno is left as that opening set it).
     static int Descriptor(const FolderAnchorPtr& anchor);
     static const char* Relative(const FolderAnchorPtr& anchor, const QByteArray& nativePath);
-    // The anchor to reach the entries of the folder at nativePath from, given the folder's own anchor:
-    // that anchor while it reaches, else a new one for the folder.
-    static FolderAnchorPtr ForEntriesOf(const FolderAnchorPtr& anchor, const QByteArray& nativePath);
+    // The anchor to reach the entries of the folder at nativePath from, given the folder's own anchor: the
+    // folder itself, which takes over openFd (the descriptor the folder was listed by) when one is given.
+    static FolderAnchorPtr ForEntriesOf(const FolderAnchorPtr& anchor, const QByteArray& nativePath,
+                                        int openFd = -1);
 
     // How many anchors hold their folder open at most.
     static constexpr int kOpenAtMost = 16;
 
   private:
     int descriptor();
+    void holdOpen(int fd);
     void close();
 
     FolderAnchorPtr parent_;

@@ -9,6 +9,7 @@
 #include "framework/files/file_status.h"
 #include "framework/files/folder_anchor.h"
 #include "framework/files/folder_listing.h"
+#include "framework/files/listing_breaks.h"
 #include "framework/files/open_folder.h"
 #include "framework/files/read_ahead.h"
 
@@ -164,14 +165,16 @@ FolderItem::Status FolderItem::currentStatus(int& error) const {
     return readStatus(resolveAlias_ ? 0 : AT_SYMLINK_NOFOLLOW, error);
 }
 
+// An entry is read from its folder's anchor by its bare name, anything else from its anchor by its path.
 FolderItem::Status FolderItem::readStatus(int flags, int& error) const {
-    const QByteArray native = NativePath();
+    const QByteArray native = entry_ && anchor_ ? EncodeName(name_) : NativePath();
     const int from = FolderAnchor::Descriptor(anchor_);
     if (from == -1) {
         error = errno;
         return {};
     }
-    const StatusRead read = ReadStatus(from, FolderAnchor::Relative(anchor_, native), flags);
+    const char* relative = entry_ && anchor_ ? native.constData() : FolderAnchor::Relative(anchor_, native);
+    const StatusRead read = ReadStatus(from, relative, flags);
     error = read.error;
     return read.status;
 }
@@ -258,9 +261,9 @@ FolderItemPtr FolderItem::TrueItem() const {
 }
 
 // Walks read the count before every entry; a listing checked a moment ago, with no event delivered and no
-// change made by this program since, is taken as it is.
+// change made by this program since, is taken as it is, and one given up stays empty: its walk is ending.
 int FolderItem::Count() {
-    if (listing_ && listing_->checked.Fresh())
+    if (listing_ && (listing_->givenUp || listing_->checked.Fresh()))
         return int(listing_->entries.size());
     requireAbsolute("Cannot read the entries of");
     int error = 0;
@@ -280,9 +283,18 @@ int FolderItem::Count() {
 std::shared_ptr<FolderListing> FolderItem::readListing(bool first) const {
     const QString folderPath = withSeparator(path());
     const AheadListingPtr ahead = first ? ReadAhead::Shared().Take(folderPath) : nullptr;
-    FolderListingPtr listing = ReadFolderListing(anchor_, NativePath(), folderPath, ahead.get());
+    FolderListingPtr listing;
+    try {
+        listing = ReadFolderListing(anchor_, NativePath(), folderPath, ahead.get());
+    } catch (const ListingGivenUp&) {
+        listing = std::make_shared<FolderListing>();
+        listing->givenUp = true;
+        return listing;
+    }
     if (first && (!listing->tookAhead || !ahead->complete))
         ReadAhead::Shared().Follow(folderPath, *listing);
+    if (listing->statusesAhead)
+        ReadAhead::Shared().ReadStatusesAhead(listing->statusesAhead);
     return listing;
 }
 
@@ -292,6 +304,12 @@ FolderItemPtr FolderItem::Item(int index) {
     if (!listing_ || index < 1 || size_t(index) > listing_->entries.size())
         throw OutOfBoundsException(QStringLiteral("No entry %1 in %2").arg(index).arg(path()));
     FolderItem& entry = listing_->entries[size_t(index) - 1];
+    if (StatusesAhead* ahead = listing_->statusesAhead.get())
+        if (const std::optional<StatusesAhead::Read> read = ahead->Take(size_t(index) - 1);
+            read && read->readAt > entry.statusReadAt_) {
+            entry.status_ = read->status;
+            entry.statusReadAt_ = read->readAt;
+        }
     const Status& status = entry.status();
     if (S_ISDIR(status.mode))
         recentFolderEntry() = {entry.path(), status, entry.statusReadAt_, ChangeEpoch::Current(),

@@ -24,21 +24,23 @@ struct FolderListing;
 // A file, folder or symbolic link. An item looked up by path answers every question from the file system at
 // the time it is asked. An entry of a folder (Item) answers from what the folder's listing read while that
 // read is recent (at most 100 ms old; an older one is read again, and an entry that cannot be read again
-// no longer exists), so a walk costs one status read per entry; it answers afresh once it has been renamed,
-// moved or deleted. A folder looked up by the path of an entry just handed out is reached as that entry
-// is, by descriptor from the folders above it, so that no depth is too deep; with nothing delivered or
-// changed by the program since, it starts from that entry's status.
+// no longer exists; in a folder too big for one read ahead a file is first read when it is asked about, or
+// ahead of that on a worker thread), so a walk costs one status read per entry; it answers afresh once it has
+// been renamed, moved or deleted. A folder looked up by the path of an entry just handed out is reached as
+// that entry is, by descriptor from the folders above it, so that no depth is too deep; with nothing
+// delivered or changed by the program since, it starts from that entry's status.
 class FolderItem {
   public:
+    // The small fields first, so that a walk's many entries hold no padding between the large ones.
     struct Status {
         bool exists = false;
+        bool immutable = false;
         uint32_t mode = 0;
+        uint32_t modifiedNanoseconds = 0;
         int64_t size = 0;
         int64_t modifiedSeconds = 0;
-        uint32_t modifiedNanoseconds = 0;
         uint64_t device = 0;
         uint64_t inode = 0;
-        bool immutable = false;
     };
     // What tells a folder from every other one, also from one made later in the same inode.
     struct Identity {
@@ -96,7 +98,8 @@ class FolderItem {
     // The folder's entries sorted by the bytes of their names, "." and ".." and mount points of other file
     // systems left out; 0 for an item that is not a folder. The listing is kept and read again whenever the
     // folder has changed since, so entries added or removed during a walk move its end. IOException for an
-    // item that does not exist or a folder that cannot be read.
+    // item that does not exist or a folder that cannot be read. A read that the walk gives up while it gives
+    // way (ListingBreaks) leaves the folder with no entries.
     int Count();
     // Entry 1 to Count(), without alias resolution (OutOfBoundsException outside).
     FolderItemPtr Item(int index);

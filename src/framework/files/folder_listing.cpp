@@ -1,10 +1,13 @@
 #include "framework/files/folder_listing.h"
 
 #include "framework/core/errors.h"
+#include "framework/core/names.h"
 #include "framework/core/ticks.h"
 #include "framework/files/file_status.h"
 #include "framework/files/folder_names.h"
+#include "framework/files/listing_breaks.h"
 #include "framework/files/mount_changes.h"
+#include "framework/files/mount_table.h"
 #include "framework/files/open_folder.h"
 
 #include <algorithm>
@@ -44,6 +47,33 @@ bool fresh(const AheadListing& ahead, int64_t now) {
     return ahead.mounts == MountChanges::Current() && now - ahead.readAt <= StatusMaxAge::Nanoseconds();
 }
 
+// A name that the folder says is a file, a link or another item that is not a folder, which cannot be a
+// mount point of a folder's file system.
+bool knownNotFolder(const FolderNames::Name& name) {
+    return name.type != DT_DIR && name.type != DT_UNKNOWN;
+}
+
+// The names in the folder at folderPath on which the mount table shows a file system mounted: a file can be a
+// mount point too.
+std::vector<std::string> mountedNames(const QString& folderPath) {
+    std::vector<std::string> names;
+    for (const MountEntry& mount : ReadMountTable()) {
+        const QString name = mount.mountPoint.mid(folderPath.size());
+        if (mount.mountPoint.startsWith(folderPath) && !name.isEmpty() && !name.contains('/'))
+            names.push_back(EncodeName(name).toStdString());
+    }
+    return names;
+}
+
+// The status of an entry as the folder's names tell it, until it is read.
+FolderItem::Status namedStatus(const FolderNames::Name& name) {
+    FolderItem::Status status;
+    status.exists = true;
+    status.mode = DTTOIF(name.type);
+    status.inode = name.inode;
+    return status;
+}
+
 // For each of the folder's names (in name order), the entry read ahead that serves for it, if any.
 std::vector<AheadListing::Entry*> matchAhead(const FolderNames& names, AheadListing* ahead, int64_t now) {
     std::vector<AheadListing::Entry*> matched(names.names.size(), nullptr);
@@ -51,6 +81,7 @@ std::vector<AheadListing::Entry*> matchAhead(const FolderNames& names, AheadList
         return matched;
     auto next = ahead->entries.begin();
     for (size_t i = 0; i < names.names.size(); ++i) {
+        ListingBreaks::Step();
         const std::string_view name = names.Text(names.names[i]);
         while (next != ahead->entries.end() && next->name < name)
             ++next;
@@ -94,14 +125,20 @@ FolderListingPtr takeUnchanged(const FolderAnchorPtr& anchor, const QByteArray& 
 
 } // namespace
 
+FolderListing::~FolderListing() {
+    if (statusesAhead)
+        statusesAhead->Abandon();
+}
+
 FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
                                    const QString& folderPath, AheadListing* ahead) {
     if (ahead)
         if (FolderListingPtr unchanged = takeUnchanged(anchor, nativeFolder, *ahead))
             return unchanged;
+    ListingBreaks::ReadBegins();
     auto listing = std::make_shared<FolderListing>();
     listing->readAt = CoarseNanoseconds();
-    const OpenFolder folder(FolderAnchor::Descriptor(anchor), FolderAnchor::Relative(anchor, nativeFolder));
+    OpenFolder folder(FolderAnchor::Descriptor(anchor), FolderAnchor::Relative(anchor, nativeFolder));
     if (folder.Descriptor() < 0)
         throw failure(folderPath, folder.Error());
     const StatusRead self = ReadOpenFolderStatus(folder.Descriptor(), listing->identity);
@@ -115,36 +152,58 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
     names.SortByName();
 
     const std::vector<AheadListing::Entry*> matched = matchAhead(names, ahead, listing->readAt);
+    const bool big = names.names.size() > kEntriesInOneAheadListing;
+    const std::vector<std::string> mounted = big ? mountedNames(folderPath) : std::vector<std::string>();
+    const auto later = [&](size_t i) {
+        return big && !matched[i] && knownNotFolder(names.names[i]) &&
+               std::find(mounted.begin(), mounted.end(), names.Text(names.names[i])) == mounted.end();
+    };
     std::vector<size_t> unread;
     for (size_t i = 0; i < names.names.size(); ++i)
-        if (!matched[i])
+        if (!matched[i] && !later(i))
             unread.push_back(i);
-    // Entries read ahead spared the reads that would have needed the right to search the folder.
-    listing->tookAhead = unread.size() < names.names.size();
-    if (listing->tookAhead && faccessat(folder.Descriptor(), ".", X_OK, AT_EACCESS) != 0)
+    listing->tookAhead = std::any_of(matched.begin(), matched.end(), [](auto* entry) { return entry; });
+    // Statuses read ahead or later spare the reads here that would have needed the right to search the
+    // folder.
+    if (unread.size() < names.names.size() && faccessat(folder.Descriptor(), ".", X_OK, AT_EACCESS) != 0)
         throw failure(folderPath, errno);
 
     // Looking entries up in inode order saves seeks on a disk whose inode table is not in the cache.
-    std::sort(unread.begin(), unread.end(),
-              [&](size_t a, size_t b) { return names.names[a].inode < names.names[b].inode; });
+    std::sort(unread.begin(), unread.end(), [&](size_t a, size_t b) {
+        ListingBreaks::Step();
+        return names.names[a].inode < names.names[b].inode;
+    });
     // A slot for each name, once any name has to be read here (a folder read ahead needs none).
     std::vector<StatusRead> reads(unread.empty() ? 0 : names.names.size());
     for (const size_t i : unread) {
+        ListingBreaks::Step();
         reads[i] = ReadStatus(folder.Descriptor(), names.CString(names.names[i]), AT_SYMLINK_NOFOLLOW);
         if (reads[i].error != 0 && reads[i].error != ENOENT) // ENOENT: removed since the names were read
             throw failure(folderPath, reads[i].error);
     }
 
-    const FolderAnchorPtr entriesAnchor = FolderAnchor::ForEntriesOf(anchor, nativeFolder);
+    auto statuses = big ? std::make_shared<StatusesAhead>(folder.Descriptor(), names.names.size()) : nullptr;
+    const FolderAnchorPtr entriesAnchor = FolderAnchor::ForEntriesOf(anchor, nativeFolder, folder.Release());
     listing->entries.reserve(names.names.size());
     for (size_t i = 0; i < names.names.size(); ++i) {
+        ListingBreaks::Step();
+        const FolderNames::Name& name = names.names[i];
         if (AheadListing::Entry* entry = matched[i]) {
             if (!entry->otherFileSystem)
                 takeEntry(*listing, *entry, entriesAnchor);
+        } else if (later(i)) {
+            // Never read yet: its status is read when it is first asked for.
+            statuses->ReadAhead(listing->entries.size(), name.offset);
+            listing->entries.emplace_back(folderPath, names.Decoded(name), namedStatus(name), 0,
+                                          entriesAnchor);
         } else if (reads[i].status.exists && !IsOtherFileSystem(reads[i], self.status)) {
-            listing->entries.emplace_back(folderPath, names.Decoded(names.names[i]), reads[i].status,
-                                          listing->readAt, entriesAnchor);
+            listing->entries.emplace_back(folderPath, names.Decoded(name), reads[i].status, listing->readAt,
+                                          entriesAnchor);
         }
+    }
+    if (statuses && !statuses->Empty()) {
+        statuses->KeepNames(std::move(names.buffer));
+        listing->statusesAhead = std::move(statuses);
     }
     return listing;
 }

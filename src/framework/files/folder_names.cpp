@@ -1,6 +1,7 @@
 #include "framework/files/folder_names.h"
 
 #include "framework/core/names.h"
+#include "framework/files/listing_breaks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,7 +37,10 @@ void FolderNames::SortByInode() {
 }
 
 void FolderNames::SortByName() {
-    std::sort(names.begin(), names.end(), [this](const Name& a, const Name& b) { return Text(a) < Text(b); });
+    std::sort(names.begin(), names.end(), [this](const Name& a, const Name& b) {
+        ListingBreaks::Step();
+        return Text(a) < Text(b);
+    });
 }
 
 int ReadFolderNames(int folderFd, FolderNames& out, size_t atMost) {
@@ -51,6 +55,7 @@ int ReadFolderNames(int folderFd, FolderNames& out, size_t atMost) {
             const auto* record = reinterpret_cast<const LinuxDirent64*>(records + at);
             at += record->d_reclen;
             const std::string_view name(record->d_name);
+            ListingBreaks::Step();
             if (name == "." || name == "..")
                 continue;
             out.names.push_back(

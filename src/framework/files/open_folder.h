@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 namespace framework {
 
 // A folder opened for reading its names and reaching its entries, closed when this goes.
@@ -17,6 +19,8 @@ class OpenFolder {
     int Descriptor() const { return fd_; }
     // The error of a folder that could not be opened.
     int Error() const { return error_; }
+    // Hands the descriptor over to the caller, who closes it.
+    int Release() { return std::exchange(fd_, -1); }
 
   private:
     int fd_ = -1;

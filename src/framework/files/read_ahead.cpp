@@ -27,8 +27,6 @@ namespace {
 // fresh when it is used (older statuses are read again, which only costs the time saved).
 constexpr size_t kFoldersAhead = 512;
 constexpr size_t kEntriesAhead = 4096;
-// The entries of one folder read ahead at most; the walk reads the statuses of the rest itself.
-constexpr size_t kEntriesInOneListing = 1024;
 // Planned folders beyond this many (the far end of old plans) are forgotten.
 constexpr size_t kPlannedAtMost = 65536;
 // How long a worker with nothing to do waits before it looks again at what is ready.
@@ -81,6 +79,7 @@ struct ReadAhead::Walk {
     void StartWorkers(const std::shared_ptr<Walk>& self);
     void Work();
     void ReadNext(std::unique_lock<SpinningMutex>& lock);
+    std::shared_ptr<StatusesAhead> StatusesToRead();
     void Idle(std::unique_lock<SpinningMutex>& lock, std::optional<std::chrono::milliseconds> longest);
 
     const int workerCount;
@@ -89,6 +88,7 @@ struct ReadAhead::Walk {
     SpinningMutex mutex;
     std::condition_variable_any changed;
     std::function<bool(const QString&)> shutOut;
+    std::vector<std::shared_ptr<StatusesAhead>> statuses; // the newest last
     std::map<Place, QString> planned;
     std::map<Place, Ready> ready;
     QHash<QString, Place> readyPlaces;
@@ -186,7 +186,42 @@ void ReadAhead::Follow(const QString& folderPath, const FolderListing& listing) 
     walk.changed.notify_all();
 }
 
+// The walk wakes the workers, which may have caught up with it, each time it has gone half their window
+// further into the folder.
+void ReadAhead::ReadStatusesAhead(const std::shared_ptr<StatusesAhead>& statuses) {
+    if (!walk_ || walk_->workerCount == 0)
+        return;
+    Walk& walk = *walk_;
+    statuses->SetWake([weak = std::weak_ptr<Walk>(walk_)] {
+        if (const std::shared_ptr<Walk> walk = weak.lock()) {
+            std::unique_lock lock(walk->mutex);
+            if (walk->idleWorkers == 0)
+                return;
+            lock.unlock();
+            walk->changed.notify_all();
+        }
+    });
+    {
+        const std::lock_guard lock(walk.mutex);
+        walk.statuses.push_back(statuses);
+        walk.StartWorkers(walk_);
+        if (walk.idleWorkers == 0)
+            return;
+    }
+    walk.changed.notify_all();
+}
+
 // The following members are called with the mutex held.
+
+// The statuses of the newest big folder that has some to read within the window; those of folders whose
+// listing is gone are forgotten.
+std::shared_ptr<StatusesAhead> ReadAhead::Walk::StatusesToRead() {
+    std::erase_if(statuses, [](const auto& folder) { return folder->Abandoned(); });
+    for (auto it = statuses.rbegin(); it != statuses.rend(); ++it)
+        if ((*it)->HasWork())
+            return *it;
+    return nullptr;
+}
 
 void ReadAhead::Walk::Plan(std::vector<SubFolder> folders, uint64_t plan) {
     for (SubFolder& folder : folders) {
@@ -242,8 +277,13 @@ void ReadAhead::Walk::StartWorkers(const std::shared_ptr<Walk>& self) {
 void ReadAhead::Walk::Work() {
     std::unique_lock lock(mutex);
     while (!abandoned) {
-        if (planned.empty()) {
-            Idle(lock, std::nullopt);
+        if (const std::shared_ptr<StatusesAhead> folder = StatusesToRead()) {
+            lock.unlock();
+            folder->ReadSome();
+            lock.lock();
+        } else if (planned.empty()) {
+            // A big folder's statuses wait for the walk to take some, which wakes the workers.
+            Idle(lock, statuses.empty() ? std::nullopt : std::optional(kIdleLook));
         } else if (RoomAhead()) {
             ReadNext(lock);
         } else if (DropStale()) {
@@ -266,7 +306,7 @@ void ReadAhead::Walk::ReadNext(std::unique_lock<SpinningMutex>& lock) {
     lock.unlock();
     // A folder that cannot be read ahead is read by the walk, which reports what it finds.
     AheadListingPtr listing =
-        ReadAheadListing(EncodeName(path), path, kEntriesInOneListing, watches, abandoned);
+        ReadAheadListing(EncodeName(path), path, kEntriesInOneAheadListing, watches, abandoned);
     std::vector<SubFolder> folders;
     if (listing)
         for (const AheadListing::Entry& entry : listing->entries)

@@ -2,6 +2,7 @@
 
 #include "framework/files/ahead_listing.h"
 #include "framework/files/folder_listing.h"
+#include "framework/files/statuses_ahead.h"
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,9 @@ class ReadAhead {
     // The walk has read this folder without help: its sub-folders are read ahead next, while a walk is under
     // way.
     void Follow(const QString& folderPath, const FolderListing& listing);
+    // The walk has listed a big folder whose statuses it left to be read: the workers read them ahead of it,
+    // before anything else, the newest such folder first, while a walk is under way.
+    void ReadStatusesAhead(const std::shared_ptr<StatusesAhead>& statuses);
 
     // A walk begins or ends (walks may nest). The workers are started by the first folder that a walk reads
     // itself, so they run with the walking thread's rights, and are abandoned when the outermost walk ends;
