@@ -636,7 +636,8 @@ class ScanTest : public QObject {
         qputenv("XDG_CONFIG_HOME", path(".config-huge").toUtf8());
         ResetScanState(*window);
 
-        const QuitSignals quitSignals;
+        QuitSignals quitSignals;
+        quitSignals.Listen();
         std::optional<EndingProgram> program;
         if (way != "stop") {
             program.emplace();
