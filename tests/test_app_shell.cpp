@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace framework;
 
@@ -56,21 +58,60 @@ TestApplication& application() {
     return TestApplication::Current();
 }
 
-// Lays the program out in an application folder of its own, as the build lays out build/app/: the executable
-// in Quorvane/bin (a hard link to the built one, since the program finds its folder from its executable's
-// real path), the bundle pictures in Quorvane/Resources, and a settings file. The executable's path.
+// Lays the program out in an application folder of its own, as the build lays out build/app/: the launcher
+// and the body beside it in Quorvane/bin (hard links to the built ones, since the launcher finds the body and
+// the body its folder from their real paths), the bundle pictures in Quorvane/Resources, and a settings file.
+// The launcher's path.
 QString LayOutProgram(const QString& folder) {
-    const QString executable = folder + "/Quorvane/bin/quorvane";
-    if (!QDir().mkpath(folder + "/Quorvane/bin") ||
-        !QFile::link(QUORVANE_RESOURCES_DIR, folder + "/Quorvane/Resources"))
+    const QString bin = folder + "/Quorvane/bin/";
+    if (!QDir().mkpath(bin) || !QFile::link(QUORVANE_RESOURCES_DIR, folder + "/Quorvane/Resources"))
         return {};
-    const bool linked = ::link(QUORVANE_PROGRAM_PATH, QFile::encodeName(executable).constData()) == 0;
-    if (!linked && !QFile::copy(QUORVANE_PROGRAM_PATH, executable))
-        return {};
+    for (const auto& [built, name] :
+         {std::pair{QUORVANE_PROGRAM_PATH, "quorvane"}, std::pair{QUORVANE_BODY_PATH, "quorvane-bin"}}) {
+        const QString executable = bin + name;
+        const bool linked = ::link(built, QFile::encodeName(executable).constData()) == 0;
+        if (!linked && !QFile::copy(built, executable))
+            return {};
+    }
     QFile settings(folder + "/quorvane.ini");
     if (!settings.open(QIODevice::WriteOnly) || settings.write("[scan]\n") < 0)
         return {};
-    return executable;
+    return bin + "quorvane";
+}
+
+// Starts the program as a shell does: no signal blocked, each at its default.
+pid_t Launch(const QString& executable) {
+    QByteArray path = QFile::encodeName(executable);
+    char* arguments[] = {path.data(), nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t quitting;
+    sigemptyset(&quitting);
+    posix_spawnattr_setsigmask(&attributes, &quitting);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&quitting, signal);
+    posix_spawnattr_setsigdefault(&attributes, &quitting);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t program = 0;
+    const int spawned = posix_spawn(&program, path.constData(), nullptr, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    return spawned == 0 ? program : -1;
+}
+
+// Whether the process holds the signal blocked, by the mask that the kernel shows of it.
+bool Blocks(pid_t process, int signal) {
+    QFile status(QString("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigBlk:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+// Whether the process has become the program body.
+bool RunsTheBody(pid_t process) {
+    return QFileInfo(QString("/proc/%1/exe").arg(process)).symLinkTarget().endsWith("/quorvane-bin");
 }
 
 // The names of the entries made in a watched folder since the last call.
@@ -281,8 +322,10 @@ class AppShellTest : public QObject {
     // A logout or Ctrl-C right after the program has started ends it as at any later moment, with status 0
     // and not by the signal, and before its window exists: nothing of the window's start-up runs, so nothing
     // is written in the application folder (the speed test would write its test file there). The signal is
-    // sent at once, while the system still loads the program, and held blocked until the program takes it
-    // (as a launcher that blocks it would hold it), so it lands at the program's very first moment.
+    // sent as soon as the launcher has blocked it, or else (a launcher that does not) once the body is being
+    // loaded: either way it comes, as a rule, while the system still loads the body's libraries, before any
+    // of the body's own code runs. A few launches each, since that moment varies with the machine's load. (No
+    // program can promise more: a signal sent before the launcher's first instruction ends it by the signal.)
     void aSignalRightAfterLaunchEndsWithZero_data() {
         QTest::addColumn<int>("signal");
         QTest::newRow("SIGTERM") << SIGTERM;
@@ -300,32 +343,56 @@ class AppShellTest : public QObject {
         QVERIFY(changes >= 0);
         QVERIFY(inotify_add_watch(changes, QFile::encodeName(folder.path()).constData(),
                                   IN_CREATE | IN_MOVED_TO) >= 0);
-        QByteArray path = QFile::encodeName(executable);
-        char* arguments[] = {path.data(), nullptr};
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t blocked;
-        sigemptyset(&blocked);
-        sigaddset(&blocked, signal);
-        posix_spawnattr_setsigmask(&attributes, &blocked);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-        pid_t program = 0;
-        const int spawned = posix_spawn(&program, path.constData(), nullptr, &attributes, arguments, environ);
-        posix_spawnattr_destroy(&attributes);
-        QCOMPARE(spawned, 0);
-        QCOMPARE(kill(program, signal), 0);
-        int status = 0;
-        const bool ended = WaitUntil([&] { return waitpid(program, &status, WNOHANG) == program; });
-        if (!ended) {
-            kill(program, SIGKILL);
-            waitpid(program, &status, 0);
+        for (int launch = 0; launch < 5; ++launch) {
+            const pid_t program = Launch(executable);
+            QVERIFY(program > 0);
+            QVERIFY(WaitUntil([&] { return Blocks(program, signal) || RunsTheBody(program); }));
+            QCOMPARE(kill(program, signal), 0);
+            int status = 0;
+            const bool ended = WaitUntil([&] { return waitpid(program, &status, WNOHANG) == program; });
+            if (!ended) {
+                kill(program, SIGKILL);
+                waitpid(program, &status, 0);
+            }
+            QVERIFY2(ended, "the program went on");
+            QVERIFY2(WIFEXITED(status), qPrintable(QString("ended by signal %1").arg(WTERMSIG(status))));
+            QCOMPARE(WEXITSTATUS(status), 0);
         }
-        QVERIFY2(ended, "the program went on");
-        QVERIFY2(WIFEXITED(status), qPrintable(QString("ended by signal %1").arg(WTERMSIG(status))));
-        QCOMPARE(WEXITSTATUS(status), 0);
         const QStringList created = CreatedNames(changes);
         close(changes);
         QCOMPARE(created, QStringList());
+    }
+
+    // A launcher whose body is gone, or may not be run, says why on the error output and ends as a shell does
+    // for a command that it cannot run.
+    void aLauncherThatCannotRunTheBodySaysSo_data() {
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << false << "No such file or directory";
+        QTest::newRow("not executable") << true << "Permission denied";
+    }
+
+    void aLauncherThatCannotRunTheBodySaysSo() {
+        QFETCH(bool, replaced);
+        QFETCH(QString, reason);
+        const QTemporaryDir folder;
+        const QString executable = LayOutProgram(folder.path());
+        QVERIFY(!executable.isEmpty());
+        const QString body = QFileInfo(executable).canonicalPath() + "/quorvane-bin";
+        QVERIFY(QFile::remove(body));
+        // A file in its place without the permission to execute it.
+        QFile plain(body);
+        if (replaced) {
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            plain.close();
+        }
+        QProcess launcher;
+        launcher.start(executable);
+        QVERIFY(launcher.waitForFinished());
+        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launcher.exitCode(), 127);
+        QCOMPARE(QString::fromLocal8Bit(launcher.readAllStandardError()),
+                 "quorvane: " + body + ": " + reason + "\n");
     }
 
     void appPathNamesTheApplicationFolder() {

@@ -44,7 +44,7 @@ QuitSignals::QuitSignals() {
         sigaction(QuittingSignals[i], &action, &previousActions[i]);
         sigaddset(&quitting, QuittingSignals[i]);
     }
-    // A program started with them blocked would never see them; one that came meanwhile is taken now.
+    // A launcher holds them blocked while the program loads; one that came meanwhile is taken now.
     pthread_sigmask(SIG_UNBLOCK, &quitting, nullptr);
 }
 

@@ -10,9 +10,9 @@ namespace framework {
 // windows close and the program exits with 0. The signal handler only writes the signal's number into a pipe;
 // the event loop reads it, so the quit runs on the user-interface thread between two events, never in the
 // middle of a write. The program makes it first of all, before the QApplication, so that no moment of its
-// start is left to the signals' default (ending by the signal); it unblocks them, in case the program was
-// started with them blocked, and a signal caught before Listen waits in the pipe. There is one such object at
-// a time; it puts the previous handlers back when it goes.
+// start is left to the signals' default (ending by the signal); it unblocks them, since a launcher holds them
+// blocked while the program loads (one that came meanwhile is caught then), and a signal caught before Listen
+// waits in the pipe. There is one such object at a time; it puts the previous handlers back when it goes.
 class QuitSignals {
   public:
     QuitSignals();
