@@ -517,6 +517,87 @@ class ReadAheadTest : public QObject {
         }
     }
 
+    // A folder that the walk reaches out of its order (an alias's target, from a folder it listed elsewhere)
+    // leaves what was read ahead before it for the walk to take when it gets there; a folder reached from the
+    // one above it forgets the folders the walk went past. One worker reads a plan in its order, so once the
+    // last folder is ready, all are.
+    void foldersReachedOutOfOrderKeepWhatWasReadAhead() {
+        const FixtureTree t(rootOf("order", 1));
+        for (const char* folder : {"", "r", "r/a", "r/a/a1", "r/b", "r/b/b1", "r/c", "o", "o/p"})
+            t.MakeFolder(folder);
+        ReadAhead& ahead = ReadAhead::Shared();
+        ahead.SetWorkerCount(1);
+        {
+            const ReadAheadScope scope;
+            QCOMPARE(GetFolderItem(t.Path("r"))->Count(), 3);
+            QVERIFY(readAheadOf(t.Path("r/c/")));
+            QCOMPARE(GetFolderItem(t.Path("o"))->Count(), 1);
+            QCOMPARE(GetFolderItem(t.Path("r/b"))->Count(), 1);
+            QVERIFY(ahead.Ready(t.Path("r/a/")));
+            QVERIFY(ahead.Ready(t.Path("r/a/a1/")));
+            QVERIFY(ahead.Ready(t.Path("r/c/")));
+        }
+        {
+            const ReadAheadScope scope;
+            QCOMPARE(GetFolderItem(t.Path("r"))->Count(), 3);
+            QVERIFY(readAheadOf(t.Path("r/c/")));
+            QCOMPARE(GetFolderItem(t.Path("r/b"))->Count(), 1);
+            QVERIFY(!ahead.Ready(t.Path("r/a/")));
+            QVERIFY(!ahead.Ready(t.Path("r/a/a1/")));
+            QVERIFY(ahead.Ready(t.Path("r/c/")));
+        }
+        ahead.SetWorkerCount(2);
+    }
+
+    // Folders read ahead that went stale untaken while the walk was busy (here more entries than the room
+    // ahead holds) are read again once the walk moves on, and the folders planned after them are still read.
+    void staleReadsAheadAreReadAgain() {
+        const FixtureTree t(rootOf("stale", 1));
+        t.MakeFolder("");
+        t.MakeFolder("s");
+        for (int folder = 0; folder < 6; ++folder) {
+            const QByteArray name = "s/d" + QByteArray::number(folder);
+            t.MakeFolder(name);
+            for (int file = 0; file < 900; ++file)
+                t.MakeFile(name + "/f" + QByteArray::number(file), 0);
+        }
+        ReadAhead& ahead = ReadAhead::Shared();
+        ahead.SetWorkerCount(1);
+        {
+            const ReadAheadScope scope;
+            QCOMPARE(GetFolderItem(t.Path("s"))->Count(), 6);
+            QVERIFY(readAheadOf(t.Path("s/d0/")));
+            QVERIFY(WaitUntil([&] { return !ahead.Ready(t.Path("s/d0/")); }));
+            QVERIFY(!ahead.Ready(t.Path("s/d5/")));
+            QCOMPARE(GetFolderItem(t.Path("s/d0"))->Count(), 900);
+            QVERIFY(readAheadOf(t.Path("s/d1/")));
+            QVERIFY(readAheadOf(t.Path("s/d5/")));
+        }
+        ahead.SetWorkerCount(2);
+    }
+
+    // A folder whose read ahead is still under way when the walk enters it is the walk's, taken or listed by
+    // the walk itself: the late read does not stay ready, taking up room ahead, once the worker has gone on.
+    void folderBeingReadWhenTheWalkEntersIsNotLeftReady() {
+        const FixtureTree t(rootOf("late", 1));
+        t.MakeFolder("");
+        t.MakeFolder("r");
+        t.MakeFolder("r/a");
+        for (int file = 0; file < 1000; ++file)
+            t.MakeFile("r/a/f" + QByteArray::number(file), 0);
+        t.MakeFolder("r/b");
+        ReadAhead& ahead = ReadAhead::Shared();
+        ahead.SetWorkerCount(1);
+        {
+            const ReadAheadScope scope;
+            QCOMPARE(GetFolderItem(t.Path("r"))->Count(), 2);
+            QCOMPARE(GetFolderItem(t.Path("r/a"))->Count(), 1000);
+            QVERIFY(readAheadOf(t.Path("r/b/")));
+            QVERIFY(!ahead.Ready(t.Path("r/a/")));
+        }
+        ahead.SetWorkerCount(2);
+    }
+
     // Folders that the walk will not enter are not read ahead: one worker reads a plan in its order, so once
     // the folder after the shut-out one is ready, the shut-out one would have been read first.
     void shutOutFoldersAreNotReadAhead() {

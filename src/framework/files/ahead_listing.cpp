@@ -21,7 +21,8 @@ constexpr size_t kStep = 64;
 
 AheadListingPtr ReadAheadListing(const QByteArray& nativePath, const QString& folderPath, size_t atMost,
                                  const std::shared_ptr<FolderWatches>& watches,
-                                 const std::atomic<bool>& abandoned) {
+                                 const std::atomic<bool>& abandoned,
+                                 const std::function<void(size_t names)>& namesRead) {
     const OpenFolder folder(AT_FDCWD, nativePath.constData());
     if (folder.Descriptor() < 0)
         return nullptr;
@@ -35,6 +36,7 @@ AheadListingPtr ReadAheadListing(const QByteArray& nativePath, const QString& fo
     listing->complete = names.names.size() < atMost;
     listing->mounts = MountChanges::Current();
     listing->readAt = CoarseNanoseconds();
+    namesRead(names.names.size());
 
     // Looking entries up in inode order saves seeks on a disk whose inode table is not in the cache.
     names.SortByInode();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <QByteArray>
 #include <QString>
@@ -41,9 +42,11 @@ using AheadListingPtr = std::shared_ptr<AheadListing>;
 
 // Reads up to atMost entries of the folder at nativePath (an absolute path), shown as folderPath (ending
 // with "/"), a bounded step at a time, watched by watches where it can be, and gives up as soon as abandoned
-// is set. None when the folder cannot be read or the read was given up.
+// is set; namesRead hears how many names there are before their statuses are read. None when the folder
+// cannot be read or the read was given up.
 AheadListingPtr ReadAheadListing(const QByteArray& nativePath, const QString& folderPath, size_t atMost,
                                  const std::shared_ptr<FolderWatches>& watches,
-                                 const std::atomic<bool>& abandoned);
+                                 const std::atomic<bool>& abandoned,
+                                 const std::function<void(size_t names)>& namesRead);
 
 } // namespace framework

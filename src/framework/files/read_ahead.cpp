@@ -14,7 +14,6 @@
 #include <optional>
 #include <QByteArray>
 #include <QHash>
-#include <QSet>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -31,10 +30,30 @@ constexpr size_t kEntriesAhead = 4096;
 constexpr size_t kPlannedAtMost = 65536;
 // How long a worker with nothing to do waits before it looks again at what is ready.
 constexpr std::chrono::milliseconds kIdleLook(20);
+// What the walk takes a folder's own read to cost before the workers have timed any (a cached status read).
+constexpr std::chrono::nanoseconds kStatusReadGuess(2000);
+// The walk waits for a read under way at most this long, whatever the workers' reads cost, so that it hands
+// over events as often as its own read of the folder would.
+constexpr std::chrono::milliseconds kLongestWait(20);
 
 QByteArray orderOf(const QString& folderPath) {
     QByteArray order = EncodeName(folderPath);
     order.replace('/', '\0');
+    return order;
+}
+
+// The order of the folder that holds the folder of this order (which ends with its separator); empty for
+// the root.
+QByteArray parentOrderOf(const QByteArray& order) {
+    if (order.size() < 2)
+        return {};
+    const qsizetype separator = order.lastIndexOf('\0', order.size() - 2);
+    return separator < 0 ? QByteArray() : order.left(separator + 1);
+}
+
+// The first order after those of the folder of this order and of everything below it.
+QByteArray orderAfterTree(QByteArray order) {
+    order.back() = '\1';
     return order;
 }
 
@@ -68,14 +87,25 @@ struct ReadAhead::Walk {
         QString path;
         AheadListingPtr listing;
     };
+    // A folder a worker is reading: how many names it has, once they are read.
+    struct Reading {
+        std::optional<size_t> names;
+        bool passed = false; // the walk listed it itself meanwhile: what is read is of no use
+    };
 
     explicit Walk(int workers) : workerCount(workers) {}
 
     void Plan(std::vector<SubFolder> folders, uint64_t plan);
-    void ForgetBefore(const Place& place);
+    std::optional<Place> PlaceOf(const QString& path) const;
+    void AwaitRead(std::unique_lock<SpinningMutex>& lock, const QString& path);
+    std::chrono::nanoseconds OwnReadTime(const Reading& reading) const;
+    Place Reached(const Place& place);
+    bool InOrder(const Place& place) const;
+    void ForgetBetween(const Place& from, const Place& to);
+    Place Replan(const Place& tree);
     void Forget(std::map<Place, Ready>::iterator ready);
     bool RoomAhead() const;
-    bool DropStale();
+    bool ReplanStale();
     void StartWorkers(const std::shared_ptr<Walk>& self);
     void Work();
     void ReadNext(std::unique_lock<SpinningMutex>& lock);
@@ -87,16 +117,23 @@ struct ReadAhead::Walk {
     std::atomic<bool> abandoned{false};
     SpinningMutex mutex;
     std::condition_variable_any changed;
+    std::condition_variable_any readProgressed; // a read under way has its names, or has ended
     std::function<bool(const QString&)> shutOut;
     std::vector<std::shared_ptr<StatusesAhead>> statuses; // the newest last
     std::map<Place, QString> planned;
     std::map<Place, Ready> ready;
-    QHash<QString, Place> readyPlaces;
-    QSet<QString> reading;
+    QHash<QString, Place> places; // of every folder planned, being read or ready
+    QHash<QString, Reading> reading;
+    std::optional<Place> reached; // the folder the walk listed last, where it is known
     size_t entriesReady = 0;
     uint64_t plans = 0;
     int idleWorkers = 0;
     bool started = false;
+    bool awaitTake = false; // what was read went stale untaken: the workers read again once the walk moves
+    // What the workers' reads cost, which tells how long the walk's own read of a folder would take.
+    std::chrono::nanoseconds readTime{0};
+    size_t foldersRead = 0;
+    size_t namesRead = 0;
 };
 
 ReadAhead& ReadAhead::Shared() {
@@ -141,17 +178,29 @@ AheadListingPtr ReadAhead::Take(const QString& folderPath) {
         return nullptr;
     Walk& walk = *walk_;
     std::unique_lock lock(walk.mutex);
-    const auto place = walk.readyPlaces.constFind(folderPath);
-    if (place == walk.readyPlaces.constEnd())
+    if (walk.reading.contains(folderPath))
+        walk.AwaitRead(lock, folderPath);
+    const std::optional<Walk::Place> known = walk.PlaceOf(folderPath);
+    if (!known) {
+        walk.reached.reset();
         return nullptr;
-    const auto ready = walk.ready.find(*place);
-    AheadListingPtr listing = ready->second.listing;
-    walk.ForgetBefore(ready->first);
-    walk.Forget(ready);
+    }
+    const Walk::Place place = walk.Reached(*known);
+    AheadListingPtr listing;
+    if (const auto ready = walk.ready.find(place); ready != walk.ready.end()) {
+        listing = ready->second.listing;
+        walk.Forget(ready);
+    } else if (const auto reading = walk.reading.find(folderPath); reading != walk.reading.end()) {
+        reading->passed = true;
+    } else {
+        walk.planned.erase(place);
+        walk.places.remove(folderPath);
+    }
     // Idle workers are woken once half the room ahead is free, so that they read in batches instead of
     // waking for every folder taken, and only when there is something planned for them to read.
     const bool wake = walk.idleWorkers > 0 && !walk.planned.empty() &&
-                      walk.ready.size() <= kFoldersAhead / 2 && walk.entriesReady <= kEntriesAhead / 2;
+                      (std::exchange(walk.awaitTake, false) ||
+                       (walk.ready.size() <= kFoldersAhead / 2 && walk.entriesReady <= kEntriesAhead / 2));
     lock.unlock();
     if (wake)
         walk.changed.notify_all();
@@ -162,7 +211,8 @@ bool ReadAhead::Ready(const QString& folderPath) {
     if (!walk_)
         return false;
     const std::lock_guard lock(walk_->mutex);
-    return walk_->readyPlaces.contains(folderPath);
+    const std::optional<Walk::Place> place = walk_->PlaceOf(folderPath);
+    return place && walk_->ready.contains(*place);
 }
 
 // The listing's entries say which are folders: nothing is read again to plan.
@@ -173,12 +223,17 @@ void ReadAhead::Follow(const QString& folderPath, const FolderListing& listing) 
     for (const FolderItem& entry : listing.entries)
         if (S_ISDIR(entry.ListedStatus().mode))
             folders.emplace_back(folderPath, entry.Name());
-    if (folders.empty())
-        return;
     Walk& walk = *walk_;
     {
         const std::lock_guard lock(walk.mutex);
-        walk.Plan(std::move(folders), ++walk.plans);
+        // A folder of a plan keeps its sub-folders in that plan, where they stand before its later siblings;
+        // one that was in none starts a plan that goes first.
+        const QByteArray order = orderOf(folderPath);
+        if (!walk.reached || walk.reached->order != order)
+            walk.reached = Walk::Place{++walk.plans, order};
+        if (folders.empty())
+            return;
+        walk.Plan(std::move(folders), walk.reached->plan);
         walk.StartWorkers(walk_);
         if (walk.idleWorkers == 0)
             return;
@@ -223,27 +278,101 @@ std::shared_ptr<StatusesAhead> ReadAhead::Walk::StatusesToRead() {
     return nullptr;
 }
 
+// A folder already planned, being read or ready keeps its place.
 void ReadAhead::Walk::Plan(std::vector<SubFolder> folders, uint64_t plan) {
     for (SubFolder& folder : folders) {
-        if (shutOut && shutOut(folder.path))
+        if (places.contains(folder.path) || (shutOut && shutOut(folder.path)))
             continue;
-        planned.emplace(Place{plan, std::move(folder.order)}, std::move(folder.path));
+        Place place{plan, std::move(folder.order)};
+        places.insert(folder.path, place);
+        planned.emplace(std::move(place), std::move(folder.path));
     }
-    while (planned.size() > kPlannedAtMost)
+    while (planned.size() > kPlannedAtMost) {
+        places.remove(std::prev(planned.end())->second);
         planned.erase(std::prev(planned.end()));
+    }
 }
 
-// A walk goes through a plan in its order and finishes newer plans before it returns to older ones, so
-// whatever stands before the folder it has reached has been passed over.
-void ReadAhead::Walk::ForgetBefore(const Place& place) {
-    planned.erase(planned.begin(), planned.lower_bound(place));
-    while (!ready.empty() && ready.begin()->first < place)
-        Forget(ready.begin());
+std::optional<ReadAhead::Walk::Place> ReadAhead::Walk::PlaceOf(const QString& path) const {
+    const auto place = places.constFind(path);
+    return place == places.constEnd() ? std::nullopt : std::optional(*place);
+}
+
+// The walk waits for the read of the folder under way as long as its own read of it would take, so that it
+// never waits longer than it saves; how long that is, is known better once the worker has its names.
+void ReadAhead::Walk::AwaitRead(std::unique_lock<SpinningMutex>& lock, const QString& path) {
+    const auto began = std::chrono::steady_clock::now();
+    for (auto it = reading.constFind(path); it != reading.constEnd(); it = reading.constFind(path)) {
+        const auto until = began + std::min<std::chrono::nanoseconds>(OwnReadTime(*it), kLongestWait);
+        if (readProgressed.wait_until(lock, until) == std::cv_status::timeout &&
+            std::chrono::steady_clock::now() >= until)
+            return;
+    }
+}
+
+// A folder's own read costs what the workers' reads cost on average: for each name, or for a whole folder
+// while the names are not read yet.
+std::chrono::nanoseconds ReadAhead::Walk::OwnReadTime(const Reading& folder) const {
+    if (namesRead == 0)
+        return kStatusReadGuess * int64_t(folder.names.value_or(1));
+    if (folder.names)
+        return readTime * int64_t(*folder.names) / int64_t(namesRead);
+    return readTime / int64_t(foldersRead);
+}
+
+// The walk has reached the folder at place. Reached from the folder above it, or from below an earlier
+// sibling, it has gone past every folder between those in the plan; reached otherwise (an alias's target, a
+// scan root, or back from one of those), it walks that folder's tree next, so the tree goes first as a plan
+// of its own.
+ReadAhead::Walk::Place ReadAhead::Walk::Reached(const Place& place) {
+    if (InOrder(place))
+        ForgetBetween(Place{place.plan, parentOrderOf(place.order)}, place);
+    else
+        reached = Replan(place);
+    return *reached;
+}
+
+bool ReadAhead::Walk::InOrder(const Place& place) const {
+    return reached && reached->plan == place.plan && parentOrderOf(place.order) <= reached->order &&
+           reached->order < place.order;
+}
+
+void ReadAhead::Walk::ForgetBetween(const Place& from, const Place& to) {
+    for (auto it = planned.lower_bound(from); it != planned.end() && it->first < to;) {
+        places.remove(it->second);
+        it = planned.erase(it);
+    }
+    for (auto it = ready.lower_bound(from); it != ready.end() && it->first < to;)
+        Forget(it++);
+    for (auto it = reading.begin(); it != reading.end(); ++it)
+        if (const Place& place = places[it.key()]; !(place < from) && place < to)
+            it->passed = true;
+    reached = to;
+}
+
+// The folder at tree and everything planned, read or ready below it, moved into a new plan.
+ReadAhead::Walk::Place ReadAhead::Walk::Replan(const Place& tree) {
+    const uint64_t plan = ++plans;
+    const Place end{tree.plan, orderAfterTree(tree.order)};
+    const auto move = [&](auto& map, const auto& pathOf) {
+        for (auto it = map.lower_bound(tree); it != map.end() && it->first < end;) {
+            auto node = map.extract(it++);
+            node.key().plan = plan;
+            places[pathOf(node.mapped())].plan = plan;
+            map.insert(std::move(node));
+        }
+    };
+    move(planned, [](const QString& path) { return path; });
+    move(ready, [](const Ready& folder) { return folder.path; });
+    for (auto it = reading.constBegin(); it != reading.constEnd(); ++it)
+        if (Place& place = places[it.key()]; !(place < tree) && place < end)
+            place.plan = plan;
+    return Place{plan, tree.order};
 }
 
 void ReadAhead::Walk::Forget(std::map<Place, Ready>::iterator it) {
     entriesReady -= it->second.listing->entries.size();
-    readyPlaces.remove(it->second.path);
+    places.remove(it->second.path);
     ready.erase(it);
 }
 
@@ -251,19 +380,22 @@ bool ReadAhead::Walk::RoomAhead() const {
     return ready.size() + size_t(reading.size()) < kFoldersAhead && entriesReady < kEntriesAhead;
 }
 
-// Statuses older than the walk takes are of no use to it.
-bool ReadAhead::Walk::DropStale() {
+// Statuses older than the walk takes are of no use to it: their folders are planned again, to be read afresh
+// once the walk moves on.
+bool ReadAhead::Walk::ReplanStale() {
     const int64_t now = CoarseNanoseconds();
-    bool dropped = false;
+    bool replanned = false;
     for (auto it = ready.begin(); it != ready.end();) {
         const auto next = std::next(it);
         if (now - it->second.listing->readAt > StatusMaxAge::Nanoseconds()) {
-            Forget(it);
-            dropped = true;
+            entriesReady -= it->second.listing->entries.size();
+            planned.emplace(it->first, std::move(it->second.path));
+            ready.erase(it);
+            replanned = true;
         }
         it = next;
     }
-    return dropped;
+    return replanned;
 }
 
 // The workers are detached: a walk that ends lets them go instead of waiting for them.
@@ -284,11 +416,11 @@ void ReadAhead::Walk::Work() {
         } else if (planned.empty()) {
             // A big folder's statuses wait for the walk to take some, which wakes the workers.
             Idle(lock, statuses.empty() ? std::nullopt : std::optional(kIdleLook));
-        } else if (RoomAhead()) {
+        } else if (RoomAhead() && !awaitTake) {
             ReadNext(lock);
-        } else if (DropStale()) {
-            // Nobody took what was read: the plans are stale, and the walk makes new ones where it goes.
-            planned.clear();
+        } else if (ReplanStale()) {
+            // The walk is busy elsewhere: reading again before it moves on would only go stale again.
+            awaitTake = true;
         } else {
             Idle(lock, kIdleLook);
         }
@@ -297,29 +429,41 @@ void ReadAhead::Walk::Work() {
 
 void ReadAhead::Walk::ReadNext(std::unique_lock<SpinningMutex>& lock) {
     const auto next = planned.begin();
-    Place place = next->first;
     const QString path = next->second;
     planned.erase(next);
-    if (readyPlaces.contains(path) || reading.contains(path))
-        return;
-    reading.insert(path);
+    reading.insert(path, Reading{});
     lock.unlock();
+    const auto began = std::chrono::steady_clock::now();
+    const auto namesOf = [&](size_t names) {
+        {
+            const std::lock_guard progress(mutex);
+            reading[path].names = names;
+        }
+        readProgressed.notify_all();
+    };
     // A folder that cannot be read ahead is read by the walk, which reports what it finds.
     AheadListingPtr listing =
-        ReadAheadListing(EncodeName(path), path, kEntriesInOneAheadListing, watches, abandoned);
+        ReadAheadListing(EncodeName(path), path, kEntriesInOneAheadListing, watches, abandoned, namesOf);
+    const auto took = std::chrono::steady_clock::now() - began;
     std::vector<SubFolder> folders;
     if (listing)
         for (const AheadListing::Entry& entry : listing->entries)
             if (S_ISDIR(entry.item.ListedStatus().mode) && !entry.otherFileSystem)
                 folders.emplace_back(path, entry.item.Name());
     lock.lock();
-    reading.remove(path);
-    if (!listing || abandoned)
+    const bool passed = reading.take(path).passed;
+    readProgressed.notify_all();
+    if (!listing || passed || abandoned) {
+        places.remove(path);
         return;
+    }
+    readTime += took;
+    ++foldersRead;
+    namesRead += listing->names.names.size();
     entriesReady += listing->entries.size();
-    readyPlaces.insert(path, place);
+    const Place place = places.value(path);
     Plan(std::move(folders), place.plan);
-    ready.emplace(std::move(place), Ready{path, std::move(listing)});
+    ready.emplace(place, Ready{path, std::move(listing)});
 }
 
 // Waits for work (a plan, or room ahead once the walk takes what is ready), or at most the time given.

@@ -15,17 +15,23 @@ namespace framework {
 //
 // A walk goes depth first through folders whose entries are sorted by name. When it reads a folder that
 // was not read ahead, the read-ahead takes that folder's sub-folders as its plan and works through the tree
-// below in the same order, each listing it reads adding its own sub-folders; a later folder that the walk
-// reads itself (an alias's target elsewhere) starts a plan that goes first. What is read ahead is bounded
-// (a number of folders and of entries ready and not yet taken, a number of entries in one folder) and kept
-// only while its statuses are fresh. It stands in for the walk's own reading only where that is proven
-// the same: a folder watched (FolderWatches) before it was read, whose watch tells of no change when the walk
-// enters it, is taken whole; every other folder the walk lists itself, taking from here only statuses (see
+// below in the same order, each listing it reads adding its own sub-folders; a folder that the walk lists
+// itself keeps its sub-folders in the plan it stands in, before its later siblings. A folder that the walk
+// reaches out of that order (an alias's target, a scan root) starts a plan of its own that goes first, with
+// what lies below it, and leaves what stands before it for the walk to take when it gets there; a folder
+// reached in order tells that the walk went past the folders between it and the one reached before. What is
+// read ahead is bounded (a number of folders and of entries ready and not yet taken, a number of entries in
+// one folder) and kept only while its statuses are fresh: a folder whose statuses went stale untaken is read
+// again once the walk moves on. It stands in for the walk's own reading only where that is proven the same:
+// a folder watched (FolderWatches) before it was read, whose watch tells of no change when the walk enters
+// it, is taken whole; every other folder the walk lists itself, taking from here only statuses (see
 // ReadFolderListing), so what it sees is what it would have read itself.
 //
-// Reading ahead never makes anything wait: taking a listing does not wait for a read under way, and the end
-// of a walk abandons the workers, which notice within a bounded step and end on their own; a worker held by
-// a file system that does not answer keeps nothing from going on or the program from ending.
+// Reading ahead never makes anything wait longer than it saves: taking a listing whose read is under way
+// waits for it at most as long as the walk's own read of that folder would take (as long as the workers'
+// reads take on average, and never more than a few hundredths of a second), and the end of a walk abandons
+// the workers, which notice within a bounded step and end on their own; a worker held by a file system that
+// does not answer keeps nothing from going on or the program from ending.
 class ReadAhead {
   public:
     static ReadAhead& Shared();
@@ -36,8 +42,8 @@ class ReadAhead {
     ~ReadAhead();
 
     // What was read ahead of the folder at folderPath (ending with "/"), handed over and forgotten; none when
-    // nothing is ready. What the plan held before the folder has been passed over by the walk and is
-    // forgotten too.
+    // nothing is ready, and a read of it under way that does not end in time is the walk's own then. The
+    // folders that the walk went past to reach it are forgotten too.
     AheadListingPtr Take(const QString& folderPath);
     // Whether what was read ahead of that folder is ready to be taken.
     bool Ready(const QString& folderPath);
