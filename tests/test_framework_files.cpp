@@ -262,6 +262,35 @@ class TestFrameworkFiles : public QObject {
         QCOMPARE(GetFolderItem(path("listing/a"))->Count(), 0);
     }
 
+    // An alias is followed to the target's own path, every link on the way resolved as realpath resolves
+    // it; a link that leads nowhere keeps its own path.
+    void aliasResolvesToTheTargetsOwnPath() {
+        const QByteArray folder = root_ + "/aliases";
+        for (const char* sub : {"", "/real", "/real/in\xff", "/real/in\xff/deep"})
+            QVERIFY(::mkdir((folder + sub).constData(), 0755) == 0);
+        writeFile(folder + "/real/in\xff/deep/file", "1");
+        const struct {
+            const char* link;
+            const char* target;
+            const char* lookUp;
+        } links[] = {
+            {"/toReal", "real", "/toReal"},
+            {"/toFile", "real/in\xff/deep/file", "/toFile"},
+            {"/toLink", "toReal", "/toLink"},
+            {"/real/up", "../real/in\xff", "/toLink/up"},
+            {"/real/in\xff/deep/abs", "/", "/toReal/in\xff/deep/abs"},
+            {"/nowhere", "real/missing", "/nowhere"},
+        };
+        for (const auto& link : links) {
+            QVERIFY(::symlink(link.target, (folder + link.link).constData()) == 0);
+            const QByteArray lookUp = folder + link.lookUp;
+            char* resolved = ::realpath(lookUp.constData(), nullptr);
+            const QByteArray expected = resolved ? QByteArray(resolved) : lookUp;
+            ::free(resolved);
+            QCOMPARE(GetFolderItem(DecodeName(lookUp))->NativePath(), expected);
+        }
+    }
+
     void listing_followsChangesDuringAWalk() {
         const QByteArray folder = root_ + "/walk";
         QVERIFY(::mkdir(folder.constData(), 0755) == 0);

@@ -13,9 +13,12 @@
 #include "framework/files/open_folder.h"
 #include "framework/files/read_ahead.h"
 
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <QStringBuilder>
 #include <sys/stat.h>
 #include <tuple>
@@ -59,11 +62,27 @@ std::pair<QString, QString> splitPath(QString path) {
     return {path.left(slash + 1), path.mid(slash + 1)};
 }
 
+// The kernel names the item that it opened by the path it reached it by, every link on the way resolved: one
+// look-up of the whole path instead of one of each of its components.
+std::optional<QString> openedPath(const QByteArray& native) {
+    const int fd = open(native.constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::array<char, PATH_MAX> target{};
+    const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = readlink(fdPath.constData(), target.data(), target.size());
+    close(fd);
+    if (length <= 0 || size_t(length) >= target.size() || target[0] != '/')
+        return std::nullopt;
+    return DecodeName(QByteArray(target.data(), length));
+}
+
 QString resolvedPath(const QString& path) {
     const QByteArray native = EncodeName(path);
-    struct stat info {};
-    if (lstat(native.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+    if (!S_ISLNK(ReadStatus(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW).status.mode))
         return path;
+    if (const std::optional<QString> opened = openedPath(native))
+        return *opened;
     char* target = realpath(native.constData(), nullptr);
     if (!target)
         return path;
