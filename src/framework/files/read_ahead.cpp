@@ -97,6 +97,7 @@ struct ReadAhead::Walk {
 
     void Plan(std::vector<SubFolder> folders, uint64_t plan);
     std::optional<Place> PlaceOf(const QString& path) const;
+    AheadListingPtr TakeReached(const QString& path);
     void AwaitRead(std::unique_lock<SpinningMutex>& lock, const QString& path);
     std::chrono::nanoseconds OwnReadTime(const Reading& reading) const;
     Place Reached(const Place& place);
@@ -180,27 +181,14 @@ AheadListingPtr ReadAhead::Take(const QString& folderPath) {
     std::unique_lock lock(walk.mutex);
     if (walk.reading.contains(folderPath))
         walk.AwaitRead(lock, folderPath);
-    const std::optional<Walk::Place> known = walk.PlaceOf(folderPath);
-    if (!known) {
-        walk.reached.reset();
-        return nullptr;
-    }
-    const Walk::Place place = walk.Reached(*known);
-    AheadListingPtr listing;
-    if (const auto ready = walk.ready.find(place); ready != walk.ready.end()) {
-        listing = ready->second.listing;
-        walk.Forget(ready);
-    } else if (const auto reading = walk.reading.find(folderPath); reading != walk.reading.end()) {
-        reading->passed = true;
-    } else {
-        walk.planned.erase(place);
-        walk.places.remove(folderPath);
-    }
+    const AheadListingPtr listing = walk.TakeReached(folderPath);
     // Idle workers are woken once half the room ahead is free, so that they read in batches instead of
-    // waking for every folder taken, and only when there is something planned for them to read.
-    const bool wake = walk.idleWorkers > 0 && !walk.planned.empty() &&
-                      (std::exchange(walk.awaitTake, false) ||
-                       (walk.ready.size() <= kFoldersAhead / 2 && walk.entriesReady <= kEntriesAhead / 2));
+    // waking for every folder taken, and only when there is something planned for them to read; those that
+    // stopped because what they read went stale are woken at once, since the walk has moved on.
+    const bool moved = std::exchange(walk.awaitTake, false);
+    const bool wake =
+        walk.idleWorkers > 0 && !walk.planned.empty() &&
+        (moved || (walk.ready.size() <= kFoldersAhead / 2 && walk.entriesReady <= kEntriesAhead / 2));
     lock.unlock();
     if (wake)
         walk.changed.notify_all();
@@ -296,6 +284,29 @@ void ReadAhead::Walk::Plan(std::vector<SubFolder> folders, uint64_t plan) {
 std::optional<ReadAhead::Walk::Place> ReadAhead::Walk::PlaceOf(const QString& path) const {
     const auto place = places.constFind(path);
     return place == places.constEnd() ? std::nullopt : std::optional(*place);
+}
+
+// The walk has reached the folder at path: what was read of it, if it is ready; a read under way is of no use
+// once it ends, and a plan to read it is dropped.
+AheadListingPtr ReadAhead::Walk::TakeReached(const QString& path) {
+    const std::optional<Place> known = PlaceOf(path);
+    if (!known) {
+        reached.reset();
+        return nullptr;
+    }
+    const Place place = Reached(*known);
+    if (const auto it = ready.find(place); it != ready.end()) {
+        AheadListingPtr listing = it->second.listing;
+        Forget(it);
+        return listing;
+    }
+    if (const auto it = reading.find(path); it != reading.end()) {
+        it->passed = true;
+    } else {
+        planned.erase(place);
+        places.remove(path);
+    }
+    return nullptr;
 }
 
 // The walk waits for the read of the folder under way as long as its own read of it would take, so that it
