@@ -517,14 +517,15 @@ class ReadAheadTest : public QObject {
         }
     }
 
-    // A folder that the walk reaches out of its order (an alias's target, from a folder it listed elsewhere)
-    // leaves what was read ahead before it for the walk to take when it gets there; a folder reached from the
-    // one above it forgets the folders the walk went past. One worker reads a plan in its order, so once the
-    // last folder is ready, all are.
+    // A folder that the walk reaches out of its order (an alias's target, also one that lies further on in
+    // the same tree) leaves what was read ahead before it for the walk to take when it gets there; a folder
+    // reached from the one above it forgets the folders the walk went past. One worker reads a plan in its
+    // order, so once the last folder is ready, all are.
     void foldersReachedOutOfOrderKeepWhatWasReadAhead() {
         const FixtureTree t(rootOf("order", 1));
         for (const char* folder : {"", "r", "r/a", "r/a/a1", "r/b", "r/b/b1", "r/c", "o", "o/p"})
             t.MakeFolder(folder);
+        t.MakeLink("r/a/toC", "../c");
         ReadAhead& ahead = ReadAhead::Shared();
         ahead.SetWorkerCount(1);
         {
@@ -545,6 +546,15 @@ class ReadAheadTest : public QObject {
             QVERIFY(!ahead.Ready(t.Path("r/a/")));
             QVERIFY(!ahead.Ready(t.Path("r/a/a1/")));
             QVERIFY(ahead.Ready(t.Path("r/c/")));
+        }
+        {
+            const ReadAheadScope scope;
+            QCOMPARE(GetFolderItem(t.Path("r"))->Count(), 3);
+            QVERIFY(readAheadOf(t.Path("r/c/")));
+            QCOMPARE(GetFolderItem(t.Path("r/a"))->Count(), 2);
+            QCOMPARE(GetFolderItem(t.Path("r/a/toC"))->Count(), 0);
+            QVERIFY(ahead.Ready(t.Path("r/b/")));
+            QVERIFY(ahead.Ready(t.Path("r/b/b1/")));
         }
         ahead.SetWorkerCount(2);
     }

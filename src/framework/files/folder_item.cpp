@@ -77,15 +77,16 @@ std::optional<QString> openedPath(const QByteArray& native) {
     return DecodeName(QByteArray(target.data(), length));
 }
 
-QString resolvedPath(const QString& path) {
+// The target's own path when path names a symbolic link that leads somewhere, else none.
+std::optional<QString> aliasTarget(const QString& path) {
     const QByteArray native = EncodeName(path);
     if (!S_ISLNK(ReadStatus(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW).status.mode))
-        return path;
-    if (const std::optional<QString> opened = openedPath(native))
-        return *opened;
+        return std::nullopt;
+    if (std::optional<QString> opened = openedPath(native))
+        return opened;
     char* target = realpath(native.constData(), nullptr);
     if (!target)
-        return path;
+        return std::nullopt;
     QString result = DecodeName(QByteArray(target));
     free(target);
     return result;
@@ -117,9 +118,12 @@ FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias
         }
         return item;
     }
-    if (resolveAlias)
-        std::tie(folder, name) = splitPath(resolvedPath(folder + name));
-    return std::make_shared<FolderItem>(std::move(folder), std::move(name), resolveAlias);
+    const std::optional<QString> target = resolveAlias ? aliasTarget(folder + name) : std::nullopt;
+    if (target)
+        std::tie(folder, name) = splitPath(*target);
+    auto item = std::make_shared<FolderItem>(std::move(folder), std::move(name), resolveAlias);
+    item->aliasTarget_ = target.has_value();
+    return item;
 }
 
 FolderItem::FolderItem(QString folder, QString name, bool resolveAlias)
@@ -301,7 +305,7 @@ int FolderItem::Count() {
 // part of it) was, what lies below it is read ahead.
 std::shared_ptr<FolderListing> FolderItem::readListing(bool first) const {
     const QString folderPath = withSeparator(path());
-    const AheadListingPtr ahead = first ? ReadAhead::Shared().Take(folderPath) : nullptr;
+    const AheadListingPtr ahead = first ? ReadAhead::Shared().Take(folderPath, aliasTarget_) : nullptr;
     FolderListingPtr listing;
     try {
         listing = ReadFolderListing(anchor_, NativePath(), folderPath, ahead.get());

@@ -129,6 +129,7 @@ class FolderItem {
     QString volumeName_;
     bool resolveAlias_ = true;
     bool entry_ = false;
+    bool aliasTarget_ = false; // looked up through a symbolic link that leads to it
     mutable bool primed_ = false;
     mutable Status status_;
     mutable int64_t statusReadAt_ = 0;

@@ -97,10 +97,10 @@ struct ReadAhead::Walk {
 
     void Plan(std::vector<SubFolder> folders, uint64_t plan);
     std::optional<Place> PlaceOf(const QString& path) const;
-    AheadListingPtr TakeReached(const QString& path);
+    AheadListingPtr TakeReached(const QString& path, bool throughAlias);
     void AwaitRead(std::unique_lock<SpinningMutex>& lock, const QString& path);
     std::chrono::nanoseconds OwnReadTime(const Reading& reading) const;
-    Place Reached(const Place& place);
+    Place Reached(const Place& place, bool throughAlias);
     bool InOrder(const Place& place) const;
     void ForgetBetween(const Place& from, const Place& to);
     Place Replan(const Place& tree);
@@ -174,14 +174,14 @@ void ReadAhead::ShutOut(std::function<bool(const QString& folderPath)> shutOut) 
     walk_->shutOut = std::move(shutOut);
 }
 
-AheadListingPtr ReadAhead::Take(const QString& folderPath) {
+AheadListingPtr ReadAhead::Take(const QString& folderPath, bool throughAlias) {
     if (!walk_)
         return nullptr;
     Walk& walk = *walk_;
     std::unique_lock lock(walk.mutex);
     if (walk.reading.contains(folderPath))
         walk.AwaitRead(lock, folderPath);
-    const AheadListingPtr listing = walk.TakeReached(folderPath);
+    const AheadListingPtr listing = walk.TakeReached(folderPath, throughAlias);
     // Idle workers are woken once half the room ahead is free, so that they read in batches instead of
     // waking for every folder taken, and only when there is something planned for them to read; those that
     // stopped because what they read went stale are woken at once, since the walk has moved on.
@@ -288,13 +288,13 @@ std::optional<ReadAhead::Walk::Place> ReadAhead::Walk::PlaceOf(const QString& pa
 
 // The walk has reached the folder at path: what was read of it, if it is ready; a read under way is of no use
 // once it ends, and a plan to read it is dropped.
-AheadListingPtr ReadAhead::Walk::TakeReached(const QString& path) {
+AheadListingPtr ReadAhead::Walk::TakeReached(const QString& path, bool throughAlias) {
     const std::optional<Place> known = PlaceOf(path);
     if (!known) {
         reached.reset();
         return nullptr;
     }
-    const Place place = Reached(*known);
+    const Place place = Reached(*known, throughAlias);
     if (const auto it = ready.find(place); it != ready.end()) {
         AheadListingPtr listing = it->second.listing;
         Forget(it);
@@ -332,11 +332,11 @@ std::chrono::nanoseconds ReadAhead::Walk::OwnReadTime(const Reading& folder) con
 }
 
 // The walk has reached the folder at place. Reached from the folder above it, or from below an earlier
-// sibling, it has gone past every folder between those in the plan; reached otherwise (an alias's target, a
-// scan root, or back from one of those), it walks that folder's tree next, so the tree goes first as a plan
+// sibling, it has gone past every folder between those in the plan; reached otherwise (through an alias, as
+// a scan root, or back from one of those), it walks that folder's tree next, so the tree goes first as a plan
 // of its own.
-ReadAhead::Walk::Place ReadAhead::Walk::Reached(const Place& place) {
-    if (InOrder(place))
+ReadAhead::Walk::Place ReadAhead::Walk::Reached(const Place& place, bool throughAlias) {
+    if (!throughAlias && InOrder(place))
         ForgetBetween(Place{place.plan, parentOrderOf(place.order)}, place);
     else
         reached = Replan(place);

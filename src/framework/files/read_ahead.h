@@ -43,8 +43,9 @@ class ReadAhead {
 
     // What was read ahead of the folder at folderPath (ending with "/"), handed over and forgotten; none when
     // nothing is ready, and a read of it under way that does not end in time is the walk's own then. The
-    // folders that the walk went past to reach it are forgotten too.
-    AheadListingPtr Take(const QString& folderPath);
+    // folders that the walk went past to reach it are forgotten too, unless it reached the folder through an
+    // alias, which leaves the walk where it was.
+    AheadListingPtr Take(const QString& folderPath, bool throughAlias = false);
     // Whether what was read ahead of that folder is ready to be taken.
     bool Ready(const QString& folderPath);
     // The walk has read this folder without help: its sub-folders are read ahead next, while a walk is under
