@@ -98,6 +98,7 @@ class FolderWalkTest : public QObject {
         t.MakeFile("tree/sparse.bin", 5368709120LL);
         t.MakeFolder("tree/sub");
         t.MakeLink("tree/sub/uplink", "..");
+        t.MakeLink("tree/sub/to-a", "../a.txt");
         t.MakeFolder("tree/sub/deeper");
         t.MakeFile("tree/sub/deeper/file.txt", 40);
         t.MakeFolder("tree/unreadable");

@@ -109,7 +109,9 @@ bool Quorvane::EntryRule(const framework::FolderItemPtr& entry, EntryPlace place
         return false;
     HandOverEvents();
     if (IsFolderToDescend(entry)) {
-        FolderBranch(entry->AbsolutePath(), place);
+        // An alias to a file has no entries to walk: its branch would select nothing and report nothing.
+        if (!entry->LeadsToNonFolder())
+            FolderBranch(entry->AbsolutePath(), place);
         return true;
     }
     if (App::bStop)

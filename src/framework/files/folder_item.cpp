@@ -226,6 +226,15 @@ bool FolderItem::Alias() const {
     return S_ISLNK(status().mode);
 }
 
+// One status read through the link, from the folder it is listed in by its bare name where it is an entry.
+bool FolderItem::LeadsToNonFolder() const {
+    if (!Alias())
+        return false;
+    int error = 0;
+    const Status target = readStatus(0, error);
+    return target.exists && !S_ISDIR(target.mode);
+}
+
 QString FolderItem::AbsolutePath() const {
     if (!Directory() || (folder_.isEmpty() && name_ == QLatin1String("/")))
         return path();

@@ -63,6 +63,8 @@ class FolderItem {
     bool Exists() const;
     bool Directory() const;
     bool Alias() const;
+    // Whether the item is a symbolic link that leads, now, to an item that is not a folder.
+    bool LeadsToNonFolder() const;
     // Folders end with "/"; the root is "/".
     QString AbsolutePath() const;
     // The path as the system takes it: encoded, without a trailing "/" (except the root).
