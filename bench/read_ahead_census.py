@@ -121,6 +121,8 @@ class Census:
             kind = 'statx by bare name (its own listing)'
             listing['statuses'] += 1
             listing['seconds'] += seconds
+        elif flags & AT_SYMLINK_NOFOLLOW and dfd == -100 and name.startswith('/'):
+            kind = 'statx by whole path, not following links (is it an alias?)'
         elif flags & AT_SYMLINK_NOFOLLOW:
             kind = 'statx by path of an entry, status older than 100 ms'
             folder = os.path.dirname(self.absolute(dfd, name))
