@@ -90,7 +90,7 @@ struct ReadAhead::Walk {
     // A folder a worker is reading: how many names it has, once they are read.
     struct Reading {
         std::optional<size_t> names;
-        bool passed = false; // the walk listed it itself meanwhile: what is read is of no use
+        bool passed = false; // the walk listed it itself or went past it meanwhile: what is read is of no use
     };
 
     explicit Walk(int workers) : workerCount(workers) {}
