@@ -163,6 +163,18 @@ class ReadAheadTest : public QObject {
         return outcome;
     }
 
+    // Walks a folder with that many workers reading ahead while source is bound onto target.
+    void walkWhileBound(const QString& folder, const QString& source, const QString& target, int workers) {
+        const QByteArray mountPoint = QFile::encodeName(target);
+        QVERIFY(::mount(QFile::encodeName(source).constData(), mountPoint.constData(), nullptr, MS_BIND,
+                        nullptr) == 0);
+        ResetScanState(*window);
+        ReadAhead::Shared().SetWorkerCount(workers);
+        window->ScanFolders(GetFolderItem(folder));
+        ReadAhead::Shared().SetWorkerCount(2);
+        ::umount2(mountPoint.constData(), MNT_DETACH);
+    }
+
     // The same change with reading ahead and without; both give the rows and error lines expected.
     void verifyChange(const QString& name, const std::function<void(const FixtureTree&)>& change,
                       const QStringList& expectedRows, const QStringList& expectedErrorEnds) {
@@ -476,14 +488,7 @@ class ReadAheadTest : public QObject {
             const FixtureTree t(root);
             makeTree(t);
             t.MakeFolder("t/c/bound");
-            const QByteArray target = QFile::encodeName(t.Path("t/c/bound"));
-            QVERIFY(::mount(QFile::encodeName(t.Path("t/b")).constData(), target.constData(), nullptr,
-                            MS_BIND, nullptr) == 0);
-            ResetScanState(*window);
-            ReadAhead::Shared().SetWorkerCount(workers);
-            window->ScanFolders(GetFolderItem(t.Path("t")));
-            ReadAhead::Shared().SetWorkerCount(2);
-            ::umount2(target.constData(), MNT_DETACH);
+            walkWhileBound(t.Path("t"), t.Path("t/b"), t.Path("t/c/bound"), workers);
             QCOMPARE(relative(ListRows("FileList"), root),
                      QStringList({"/t/b/g.txt|1 KB", "/t/c/h.txt|1 KB"}));
         }
@@ -502,14 +507,7 @@ class ReadAheadTest : public QObject {
             for (int file = 0; file < 2000; ++file)
                 t.MakeFile(QString("t/f%1.txt").arg(file, 4, 10, QChar('0')).toUtf8(), 100);
             t.MakeFile("outside.txt", 5000);
-            const QByteArray target = QFile::encodeName(t.Path("t/f1000.txt"));
-            QVERIFY(::mount(QFile::encodeName(t.Path("outside.txt")).constData(), target.constData(), nullptr,
-                            MS_BIND, nullptr) == 0);
-            ResetScanState(*window);
-            ReadAhead::Shared().SetWorkerCount(workers);
-            window->ScanFolders(GetFolderItem(t.Path("t")));
-            ReadAhead::Shared().SetWorkerCount(2);
-            ::umount2(target.constData(), MNT_DETACH);
+            walkWhileBound(t.Path("t"), t.Path("outside.txt"), t.Path("t/f1000.txt"), workers);
             const QStringList rows = relative(ListRows("FileList"), root);
             QCOMPARE(rows.size(), 1999);
             QVERIFY(rows.filter("/t/f1000.txt").isEmpty());
