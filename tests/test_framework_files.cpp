@@ -113,6 +113,12 @@ class TestFrameworkFiles : public QObject {
         QTest::newRow("two, three and four bytes")
             << QByteArray("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80") << true;
         QTest::newRow("lone continuation and lead bytes") << QByteArray("a\x80z\xff\xfe") << false;
+        QTest::newRow("ascii runs of seven, eight and nine around others")
+            << QByteArray("abcdefg\xc3\xa9"
+                          "abcdefgh\x80"
+                          "abcdefghi\xf0\x9f\x98\x80"
+                          "abcdefghijklmnopq")
+            << false;
         QTest::newRow("truncated sequence") << QByteArray("x\xe2\x82") << false;
         QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << false;
         QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << false;

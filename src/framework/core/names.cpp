@@ -1,6 +1,7 @@
 #include "framework/core/names.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace framework {
 
@@ -62,6 +63,16 @@ char* putUtf8(char* out, char32_t codePoint) {
     return out;
 }
 
+constexpr qsizetype kAsciiRun = 8;
+
+// Whether the kAsciiRun units at units are all ASCII, asked of them at once.
+bool asciiRun(const char16_t* units) {
+    uint64_t words[2];
+    static_assert(sizeof words == kAsciiRun * sizeof(char16_t));
+    std::memcpy(words, units, sizeof words);
+    return ((words[0] | words[1]) & 0xFF80FF80FF80FF80ULL) == 0;
+}
+
 } // namespace
 
 QString DecodeName(const QByteArray& bytes) {
@@ -113,6 +124,15 @@ void AppendEncodedName(QByteArray& bytes, QStringView text) {
     char* const begin = bytes.data() + start;
     char* out = begin;
     for (qsizetype i = 0; i < size; ++i) {
+        // Names are mostly ASCII: such a run is copied eight units at a time.
+        while (i + kAsciiRun <= size && asciiRun(in + i)) {
+            for (qsizetype k = 0; k < kAsciiRun; ++k)
+                out[k] = char(in[i + k]);
+            out += kAsciiRun;
+            i += kAsciiRun;
+        }
+        if (i == size)
+            break;
         const char16_t unit = in[i];
         const bool high = unit >= 0xD800 && unit <= 0xDBFF;
         const bool low = unit >= 0xDC00 && unit <= 0xDFFF;

@@ -305,19 +305,19 @@ int FolderItem::Count() {
     if (!S_ISDIR(now.mode))
         return 0;
     if (!listing_ || !SameFolder(listing_->folder, now))
-        listing_ = readListing(!listing_);
+        listing_ = readListing(!listing_, now);
     listing_->checked.Renew();
     return int(listing_->entries.size());
 }
 
 // The folder is always read here; the first read takes what was read ahead of it, and when nothing (or only
 // part of it) was, what lies below it is read ahead.
-std::shared_ptr<FolderListing> FolderItem::readListing(bool first) const {
+std::shared_ptr<FolderListing> FolderItem::readListing(bool first, const Status& current) const {
     const QString folderPath = withSeparator(path());
     const AheadListingPtr ahead = first ? ReadAhead::Shared().Take(folderPath, aliasTarget_) : nullptr;
     FolderListingPtr listing;
     try {
-        listing = ReadFolderListing(anchor_, NativePath(), folderPath, ahead.get());
+        listing = ReadFolderListing(anchor_, NativePath(), folderPath, current, ahead.get());
     } catch (const ListingGivenUp&) {
         listing = std::make_shared<FolderListing>();
         listing->givenUp = true;

@@ -116,7 +116,7 @@ class FolderItem {
     friend FolderItemPtr GetFolderItemAtPath(const QString& absolutePath, bool resolveAlias);
 
     QString path() const;
-    std::shared_ptr<FolderListing> readListing(bool first) const;
+    std::shared_ptr<FolderListing> readListing(bool first, const Status& current) const;
     const Status& status() const;
     Status currentStatus(int& error) const;
     Status readStatus(int flags, int& error) const;

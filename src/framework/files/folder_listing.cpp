@@ -100,19 +100,18 @@ void takeEntry(FolderListing& listing, AheadListing::Entry& entry, const FolderA
 // What was read ahead of a folder stands for the walk's own read when the folder's path leads now to the
 // folder that was read, and its watch, asked after that look-up, tells of no change of it since it was read:
 // its names, its permissions and its place are then what the walk would read, at the moment it asks. The
-// watch holds the folder's inode, so the same inode number is the same folder.
+// watch holds the folder's inode, so the same inode number is the same folder. The look-up is the caller's
+// own, which the walk has just made (or primed from the entry it listed) to learn that the path is a folder.
 FolderListingPtr takeUnchanged(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
-                               AheadListing& ahead) {
+                               const FolderItem::Status& current, AheadListing& ahead) {
     if (!ahead.complete || !fresh(ahead, CoarseNanoseconds()))
         return nullptr;
-    const StatusRead self =
-        ReadStatus(FolderAnchor::Descriptor(anchor), FolderAnchor::Relative(anchor, nativeFolder), 0);
-    if (!self.status.exists || self.status.device != ahead.folder.device ||
-        self.status.inode != ahead.folder.inode || !ahead.watch.Unchanged())
+    if (!current.exists || current.device != ahead.folder.device || current.inode != ahead.folder.inode ||
+        !ahead.watch.Unchanged())
         return nullptr;
     auto listing = std::make_shared<FolderListing>();
     listing->readAt = ahead.readAt;
-    listing->folder = self.status;
+    listing->folder = current;
     listing->identity = ahead.identity;
     listing->tookAhead = true;
     const FolderAnchorPtr entriesAnchor = FolderAnchor::ForEntriesOf(anchor, nativeFolder);
@@ -131,9 +130,10 @@ FolderListing::~FolderListing() {
 }
 
 FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
-                                   const QString& folderPath, AheadListing* ahead) {
+                                   const QString& folderPath, const FolderItem::Status& current,
+                                   AheadListing* ahead) {
     if (ahead)
-        if (FolderListingPtr unchanged = takeUnchanged(anchor, nativeFolder, *ahead))
+        if (FolderListingPtr unchanged = takeUnchanged(anchor, nativeFolder, current, *ahead))
             return unchanged;
     ListingBreaks::ReadBegins();
     auto listing = std::make_shared<FolderListing>();

@@ -36,17 +36,19 @@ using FolderListingPtr = std::shared_ptr<FolderListing>;
 
 // Reads the folder whose whole native path is nativeFolder, reached from anchor, and whose path as the
 // program shows it is folderPath (ending with "/"), so that its existence, the right to read it and its
-// names are what the system says now. What was read ahead of it is taken whole (moved out of it) when its
-// watch proves the folder unchanged since, its path still leads to it and no mount was made since; else the
-// folder is opened and its names are read here, of what was read ahead only the entries of names still
-// there, of the same item, not too old and with no mount made since are taken, and every other entry's
-// status is read here, except in a folder too big for one read ahead: there only the names that the folder
-// does not say are files or links, and those that the mount table shows mounted on, are looked up now (to
-// leave out mount points), and the rest are read when asked for, or ahead of that (statusesAhead). Entries
-// are reached from the folder by their bare names, through the descriptor it was read by. IOException when
-// the folder cannot be read; a read of many entries gives way to the walk now and then, and ends with
-// ListingGivenUp when the walk gives it up.
+// names are what the system says now. current is the status that the caller looked up at that path, at most
+// 100 ms ago and with nothing delivered or changed by the program since. What was read ahead of it is taken
+// whole (moved out of it) when its watch proves the folder unchanged since, current shows that the path
+// leads to it and no mount was made since; else the folder is opened and its names are read here, of what
+// was read ahead only the entries of names still there, of the same item, not too old and with no mount made
+// since are taken, and every other entry's status is read here, except in a folder too big for one read
+// ahead: there only the names that the folder does not say are files or links, and those that the mount
+// table shows mounted on, are looked up now (to leave out mount points), and the rest are read when asked
+// for, or ahead of that (statusesAhead). Entries are reached from the folder by their bare names, through the
+// descriptor it was read by. IOException when the folder cannot be read; a read of many entries gives way to
+// the walk now and then, and ends with ListingGivenUp when the walk gives it up.
 FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
-                                   const QString& folderPath, AheadListing* ahead);
+                                   const QString& folderPath, const FolderItem::Status& current,
+                                   AheadListing* ahead);
 
 } // namespace framework

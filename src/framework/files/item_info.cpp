@@ -27,12 +27,13 @@ bool isPackageName(const QString& name) {
 std::optional<ItemInfo> ItemInformation(const FolderItemPtr& item) {
     if (!item || !item->Exists())
         return std::nullopt;
+    // The name is asked first: only a name that marks a program makes it worth resolving a link.
+    const QString name = item->Name();
     ItemInfo info;
-    if (isFolder(*item)) {
-        const QString name = item->Name();
-        info.IsApplication = endsWith(name, QStringLiteral(".app"));
-        info.IsPackage = isPackageName(name);
-    }
+    info.IsApplication = endsWith(name, QStringLiteral(".app"));
+    info.IsPackage = isPackageName(name);
+    if ((info.IsApplication || info.IsPackage) && !isFolder(*item))
+        info = ItemInfo{};
     return info;
 }
 
