@@ -43,11 +43,15 @@ class Census:
         self.reread = collections.Counter()
         self.reread_seconds = collections.Counter()
 
+    # normpath keeps a leading "//" (POSIX leaves its meaning open), which a name joined to the root folder's
+    # descriptor would get; Linux reads it as "/".
     def absolute(self, dfd, name):
-        if name.startswith('/'):
-            return os.path.normpath(name)
         base = '/' if dfd == -100 else self.fd_path.get(dfd, '?')
-        return base if name == '' else os.path.normpath(base + '/' + name)
+        if name.startswith('/'):
+            path = os.path.normpath(name)
+        else:
+            path = base if name == '' else os.path.normpath(base + '/' + name)
+        return '/' + path.lstrip('/') if path.startswith('//') else path
 
     def count(self, kind, seconds):
         self.calls[kind] += 1

@@ -309,8 +309,8 @@ class SettingsFaultsTest : public QObject {
     }
 
     // The compression factor is read for every file and kept while the system tells of no change of the
-    // file; changes that it does not tell of are seen within about a millisecond of scanning. The settings
-    // path leads through a link to a folder, as an application folder reached through a link does.
+    // file; changes that it does not tell of are seen within a tick of the coarse clock of scanning. The
+    // settings path leads through a link to a folder, as an application folder reached through a link does.
     void compressionFactorSeesChangesNotToldOf_data() {
         QTest::addColumn<QString>("change");
         QTest::newRow("link above the file re-pointed") << "repoint";
@@ -359,9 +359,9 @@ class SettingsFaultsTest : public QObject {
             ::munmap(bytes, size_t(length));
             ::close(fd);
         }
-        // A millisecond of scanning, measured on the clock the reader looks at.
-        const int64_t start = SteadyNanoseconds();
-        while (SteadyNanoseconds() - start < 2'000'000)
+        // A tick of scanning and more, measured on the clock the reader looks at.
+        const int64_t start = CoarseNanoseconds();
+        while (CoarseNanoseconds() - start < 2'000'000)
             window->GetEstimatedBackupSize(estimated);
         QCOMPARE(window->GetEstimatedBackupSize(estimated), 900.0);
     }

@@ -47,7 +47,8 @@ int64_t timeStampGranularity(const QByteArray& path, int64_t modifiedNanoseconds
 
 const QString kSeparator = QStringLiteral(" = ");
 
-// How long the lines kept for a watched file serve without a look at the file's status.
+// How long the lines kept for a watched file serve without a look at the file's status, on the coarse clock,
+// which the scan can afford to read for every file: its status is then read once the clock has ticked.
 constexpr int64_t kStatusCheckNanoseconds = std::chrono::nanoseconds(1ms).count();
 
 int64_t nowNanoseconds() {
@@ -99,10 +100,10 @@ const QStringList* SettingsReader::currentLines(const framework::FolderItemPtr& 
 }
 
 // What the last read since the watch began found stays good until the watch tells of a change, or until the
-// file's status, read by its path about once a millisecond, shows another file or another version of it: the
-// watch does not hear of every change (a link or folder above the file re-pointed, renamed or mounted over,
-// a write through a shared memory map). A new watch begins before the file is read, so that no change slips
-// in between. Where the watch cannot be had, every read reads the status.
+// file's status, read by its path at each tick of the coarse clock, shows another file or another version of
+// it: the watch does not hear of every change (a link or folder above the file re-pointed, renamed or mounted
+// over, a write through a shared memory map). A new watch begins before the file is read, so that no change
+// slips in between. Where the watch cannot be had, every read reads the status.
 const QStringList* SettingsReader::notifiedLines(const framework::FolderItemPtr& file) {
     // The item of the last read, still at its path, needs no path encoded to be compared with the watch's.
     const bool sameItem = watch_ && file.get() == lastItem_ && framework::Deref(file).HasPath(lastPath_);
@@ -119,7 +120,7 @@ const QStringList* SettingsReader::notifiedLines(const framework::FolderItemPtr&
         watch_ = std::make_unique<framework::FileWatch>(path);
         watchedRead_ = false;
     }
-    const int64_t now = framework::SteadyNanoseconds();
+    const int64_t now = framework::CoarseNanoseconds();
     const bool kept = watch_->Watching() && watchedRead_ && now - statusReadAt_ < kStatusCheckNanoseconds;
     if (kept && !watchedExists_)
         return nullptr;

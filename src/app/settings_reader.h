@@ -20,15 +20,16 @@
 // keep whole seconds, on FAT and on network file systems).
 //
 // A caller that reads the same value for every file of a scan may instead take the lines kept while the
-// system reports no change of the file and the file's status, read about once a millisecond, is unchanged:
-// it sees a change within a millisecond, or at the next hand-over of events where the system told of it.
+// system reports no change of the file and the file's status, read at each tick of the coarse clock (a
+// millisecond or a few), is unchanged: it sees a change within that tick, or at the next hand-over of events
+// where the system told of it.
 class SettingsReader {
   public:
     enum class Freshness {
         // The file's status is read at every call, so a change made just before is seen at once.
         StatusRead,
         // Where the system tells of the file's changes, the kept lines serve until it does, or until the
-        // status read about once a millisecond shows a change. Elsewhere as StatusRead.
+        // status read at each tick of the coarse clock shows a change. Elsewhere as StatusRead.
         ChangeNotification,
     };
 
@@ -81,5 +82,5 @@ class SettingsReader {
     const framework::FolderItem* lastItem_ = nullptr; // the item of the last notified read, and its path
     QString lastPath_;
     bool watchedExists_ = false;
-    int64_t statusReadAt_ = 0; // SteadyNanoseconds() of the last status read of a notified read
+    int64_t statusReadAt_ = 0; // CoarseNanoseconds() of the last status read of a notified read
 };

@@ -112,6 +112,7 @@ struct ReadAhead::Walk {
     void ReadNext(std::unique_lock<SpinningMutex>& lock);
     std::shared_ptr<StatusesAhead> StatusesToRead();
     void Idle(std::unique_lock<SpinningMutex>& lock, std::optional<std::chrono::milliseconds> longest);
+    bool SendWake();
 
     const int workerCount;
     const std::shared_ptr<FolderWatches> watches = std::make_shared<FolderWatches>();
@@ -129,6 +130,7 @@ struct ReadAhead::Walk {
     size_t entriesReady = 0;
     uint64_t plans = 0;
     int idleWorkers = 0;
+    bool wakeSent = false; // every idle worker has been woken and none has gone idle since
     bool started = false;
     bool awaitTake = false; // what was read went stale untaken: the workers read again once the walk moves
     // What the workers' reads cost, which tells how long the walk's own read of a folder would take.
@@ -187,8 +189,9 @@ AheadListingPtr ReadAhead::Take(const QString& folderPath, bool throughAlias) {
     // stopped because what they read went stale are woken at once, since the walk has moved on.
     const bool moved = std::exchange(walk.awaitTake, false);
     const bool wake =
-        walk.idleWorkers > 0 && !walk.planned.empty() &&
-        (moved || (walk.ready.size() <= kFoldersAhead / 2 && walk.entriesReady <= kEntriesAhead / 2));
+        !walk.planned.empty() &&
+        (moved || (walk.ready.size() <= kFoldersAhead / 2 && walk.entriesReady <= kEntriesAhead / 2)) &&
+        walk.SendWake();
     lock.unlock();
     if (wake)
         walk.changed.notify_all();
@@ -223,7 +226,7 @@ void ReadAhead::Follow(const QString& folderPath, const FolderListing& listing) 
             return;
         walk.Plan(std::move(folders), walk.reached->plan);
         walk.StartWorkers(walk_);
-        if (walk.idleWorkers == 0)
+        if (!walk.SendWake())
             return;
     }
     walk.changed.notify_all();
@@ -238,7 +241,7 @@ void ReadAhead::ReadStatusesAhead(const std::shared_ptr<StatusesAhead>& statuses
     statuses->SetWake([weak = std::weak_ptr<Walk>(walk_)] {
         if (const std::shared_ptr<Walk> walk = weak.lock()) {
             std::unique_lock lock(walk->mutex);
-            if (walk->idleWorkers == 0)
+            if (!walk->SendWake())
                 return;
             lock.unlock();
             walk->changed.notify_all();
@@ -248,7 +251,7 @@ void ReadAhead::ReadStatusesAhead(const std::shared_ptr<StatusesAhead>& statuses
         const std::lock_guard lock(walk.mutex);
         walk.statuses.push_back(statuses);
         walk.StartWorkers(walk_);
-        if (walk.idleWorkers == 0)
+        if (!walk.SendWake())
             return;
     }
     walk.changed.notify_all();
@@ -478,8 +481,18 @@ void ReadAhead::Walk::ReadNext(std::unique_lock<SpinningMutex>& lock) {
 }
 
 // Waits for work (a plan, or room ahead once the walk takes what is ready), or at most the time given.
+// Whether to wake the idle workers: one wake reaches all that are idle, so another is sent only once one of
+// them has gone idle again, not for every folder that the walk takes while they are getting up.
+bool ReadAhead::Walk::SendWake() {
+    if (idleWorkers == 0 || wakeSent)
+        return false;
+    wakeSent = true;
+    return true;
+}
+
 void ReadAhead::Walk::Idle(std::unique_lock<SpinningMutex>& lock,
                            std::optional<std::chrono::milliseconds> longest) {
+    wakeSent = false;
     ++idleWorkers;
     if (longest)
         changed.wait_for(lock, *longest);
