@@ -515,8 +515,8 @@ class ReadAheadTest : public QObject {
         }
     }
 
-    // A folder that the walk reaches out of its order (an alias's target, also one that lies further on in
-    // the same tree) leaves what was read ahead before it for the walk to take when it gets there; a folder
+    // A folder that the walk reaches out of its order through an alias (also one that lies further on in the
+    // same tree) leaves what was read ahead before it for the walk to take when it gets there; a folder
     // reached from the one above it forgets the folders the walk went past. One worker reads a plan in its
     // order, so once the last folder is ready, all are.
     void foldersReachedOutOfOrderKeepWhatWasReadAhead() {
@@ -524,14 +524,15 @@ class ReadAheadTest : public QObject {
         for (const char* folder : {"", "r", "r/a", "r/a/a1", "r/b", "r/b/b1", "r/c", "o", "o/p"})
             t.MakeFolder(folder);
         t.MakeLink("r/a/toC", "../c");
+        t.MakeLink("o/toB", "../r/b");
         ReadAhead& ahead = ReadAhead::Shared();
         ahead.SetWorkerCount(1);
         {
             const ReadAheadScope scope;
             QCOMPARE(GetFolderItem(t.Path("r"))->Count(), 3);
             QVERIFY(readAheadOf(t.Path("r/c/")));
-            QCOMPARE(GetFolderItem(t.Path("o"))->Count(), 1);
-            QCOMPARE(GetFolderItem(t.Path("r/b"))->Count(), 1);
+            QCOMPARE(GetFolderItem(t.Path("o"))->Count(), 2);
+            QCOMPARE(GetFolderItem(t.Path("o/toB"))->Count(), 1);
             QVERIFY(ahead.Ready(t.Path("r/a/")));
             QVERIFY(ahead.Ready(t.Path("r/a/a1/")));
             QVERIFY(ahead.Ready(t.Path("r/c/")));
@@ -553,6 +554,37 @@ class ReadAheadTest : public QObject {
             QCOMPARE(GetFolderItem(t.Path("r/a/toC"))->Count(), 0);
             QVERIFY(ahead.Ready(t.Path("r/b/")));
             QVERIFY(ahead.Ready(t.Path("r/b/b1/")));
+        }
+        ahead.SetWorkerCount(2);
+    }
+
+    // A folder walked first through a link (r/a/x from o) is read ahead again below its parent, where the
+    // walk passes it by. Its parent r/a was reached out of the walk's order (after the alias r/a0), so that
+    // tree stands in a plan of its own; the next folder listed from above (r/b) forgets it there too, so that
+    // it does not hold the room ahead for the rest of the walk.
+    void aFolderPassedByForgetsWhatWasReadAheadUnderAnotherPlan() {
+        const FixtureTree t(rootOf("passed", 1));
+        for (const char* folder : {"", "r", "r/a", "r/a/x", "r/a/x/x1", "r/b", "o"})
+            t.MakeFolder(folder);
+        t.MakeLink("o/toX", "../r/a/x");
+        t.MakeLink("r/a0", "../o");
+        ReadAhead& ahead = ReadAhead::Shared();
+        ahead.SetWorkerCount(1);
+        {
+            const ReadAheadScope scope;
+            QCOMPARE(GetFolderItem(t.Path("o"))->Count(), 1);
+            QCOMPARE(GetFolderItem(t.Path("o/toX"))->Count(), 1);
+            QVERIFY(readAheadOf(t.Path("r/a/x/x1/")));
+            QCOMPARE(GetFolderItem(t.Path("r/a/x/x1"))->Count(), 0);
+            QCOMPARE(GetFolderItem(t.Path("r"))->Count(), 3);
+            QVERIFY(readAheadOf(t.Path("r/b/")));
+            QCOMPARE(GetFolderItem(t.Path("r/a0"))->Count(), 1);
+            QCOMPARE(GetFolderItem(t.Path("r/a"))->Count(), 1);
+            QVERIFY(ahead.Ready(t.Path("r/a/x/")));
+            QVERIFY(ahead.Ready(t.Path("r/a/x/x1/")));
+            QCOMPARE(GetFolderItem(t.Path("r/b"))->Count(), 0);
+            QVERIFY(!ahead.Ready(t.Path("r/a/x/")));
+            QVERIFY(!ahead.Ready(t.Path("r/a/x/x1/")));
         }
         ahead.SetWorkerCount(2);
     }

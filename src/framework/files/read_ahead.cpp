@@ -5,6 +5,7 @@
 #include "framework/core/ticks.h"
 #include "framework/files/file_status.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -103,6 +104,7 @@ struct ReadAhead::Walk {
     Place Reached(const Place& place, bool throughAlias);
     bool InOrder(const Place& place) const;
     void ForgetBetween(const Place& from, const Place& to);
+    void ForgetPassed(const Place& place);
     Place Replan(const Place& tree);
     void Forget(std::map<Place, Ready>::iterator ready);
     bool RoomAhead() const;
@@ -339,10 +341,13 @@ std::chrono::nanoseconds ReadAhead::Walk::OwnReadTime(const Reading& folder) con
 // a scan root, or back from one of those), it walks that folder's tree next, so the tree goes first as a plan
 // of its own.
 ReadAhead::Walk::Place ReadAhead::Walk::Reached(const Place& place, bool throughAlias) {
-    if (!throughAlias && InOrder(place))
+    if (!throughAlias && InOrder(place)) {
         ForgetBetween(Place{place.plan, parentOrderOf(place.order)}, place);
-    else
-        reached = Replan(place);
+        return *reached;
+    }
+    if (!throughAlias)
+        ForgetPassed(place);
+    reached = Replan(place);
     return *reached;
 }
 
@@ -362,6 +367,29 @@ void ReadAhead::Walk::ForgetBetween(const Place& from, const Place& to) {
         if (const Place& place = places[it.key()]; !(place < from) && place < to)
             it->passed = true;
     reached = to;
+}
+
+// A folder reached from its parent's listing, outside the plan the walk was in: the folders between that
+// parent and it have been walked or passed by, in whichever plan they stand. One walked before through a link
+// is passed by, and its tree, read ahead under another plan, would otherwise hold the room ahead for good.
+void ReadAhead::Walk::ForgetPassed(const Place& place) {
+    const QByteArray parent = parentOrderOf(place.order);
+    std::vector<uint64_t> plansHeld;
+    const auto collect = [&](const auto& map) {
+        for (auto it = map.begin(); it != map.end(); it = map.lower_bound(Place{it->first.plan - 1, {}})) {
+            plansHeld.push_back(it->first.plan);
+            if (it->first.plan == 0)
+                break;
+        }
+    };
+    collect(planned);
+    collect(ready);
+    std::sort(plansHeld.begin(), plansHeld.end());
+    plansHeld.erase(std::unique(plansHeld.begin(), plansHeld.end()), plansHeld.end());
+    const std::optional<Place> wasReached = reached;
+    for (const uint64_t plan : plansHeld)
+        ForgetBetween(Place{plan, parent}, Place{plan, place.order});
+    reached = wasReached;
 }
 
 // The folder at tree and everything planned, read or ready below it, moved into a new plan.
