@@ -108,6 +108,8 @@ struct ReadAhead::Walk {
     Place Replan(const Place& tree);
     void Forget(std::map<Place, Ready>::iterator ready);
     bool RoomAhead() const;
+    bool NearerPlanned() const;
+    void GiveUpFurthest();
     bool ReplanStale();
     void StartWorkers(const std::shared_ptr<Walk>& self);
     void Work();
@@ -192,7 +194,8 @@ AheadListingPtr ReadAhead::Take(const QString& folderPath, bool throughAlias) {
     const bool moved = std::exchange(walk.awaitTake, false);
     const bool wake =
         !walk.planned.empty() &&
-        (moved || (walk.ready.size() <= kFoldersAhead / 2 && walk.entriesReady <= kEntriesAhead / 2)) &&
+        (moved || (walk.ready.size() <= kFoldersAhead / 2 && walk.entriesReady <= kEntriesAhead / 2) ||
+         walk.NearerPlanned()) &&
         walk.SendWake();
     lock.unlock();
     if (wake)
@@ -422,6 +425,21 @@ bool ReadAhead::Walk::RoomAhead() const {
     return ready.size() + size_t(reading.size()) < kFoldersAhead && entriesReady < kEntriesAhead;
 }
 
+// Whether a folder still to read comes before the last one ready in the walk's order: the room ahead is then
+// held by folders further on than one the walk will need sooner (read first by another worker, or planned
+// once its parent was read).
+bool ReadAhead::Walk::NearerPlanned() const {
+    return !planned.empty() && !ready.empty() && planned.begin()->first < std::prev(ready.end())->first;
+}
+
+// The folder ready furthest on is read again when the walk comes nearer to it, making room for a nearer one.
+void ReadAhead::Walk::GiveUpFurthest() {
+    const auto furthest = std::prev(ready.end());
+    entriesReady -= furthest->second.listing->entries.size();
+    planned.emplace(furthest->first, std::move(furthest->second.path));
+    ready.erase(furthest);
+}
+
 // Statuses older than the walk takes are of no use to it: their folders are planned again, to be read afresh
 // once the walk moves on.
 bool ReadAhead::Walk::ReplanStale() {
@@ -463,6 +481,8 @@ void ReadAhead::Walk::Work() {
         } else if (ReplanStale()) {
             // The walk is busy elsewhere: reading again before it moves on would only go stale again.
             awaitTake = true;
+        } else if (!awaitTake && NearerPlanned()) {
+            GiveUpFurthest();
         } else {
             Idle(lock, kIdleLook);
         }
