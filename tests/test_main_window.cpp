@@ -18,6 +18,7 @@
 #include "speed_test/speed_test.h"
 #include "support/app_test_main.h"
 #include "support/closed_port.h"
+#include "support/during_scan.h"
 #include "support/ending_program.h"
 #include "support/recording_seams.h"
 #include "support/scan_window.h"
@@ -233,16 +234,14 @@ class TestMainWindow : public QObject {
         QPointer<Quorvane> window = &OpenMainWindow();
         int64_t filesAtClose = -1, filesAtEnd = -1;
         QString status;
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, [&] {
-            if (window->FBFiles < 50)
-                return;
-            closer.stop();
-            filesAtClose = window->FBFiles;
-            window->Close();
-        });
         const int code = program.Run([&] {
-            closer.start(0);
+            const DuringScan closer([&] {
+                if (window->FBFiles < 50)
+                    return false;
+                filesAtClose = window->FBFiles;
+                window->Close();
+                return true;
+            });
             window->btnScan_Action();
             filesAtEnd = window->FBFiles;
             status = LabelText(*window, "Scanning");
@@ -274,19 +273,18 @@ class TestMainWindow : public QObject {
         EndingProgram program;
         QPointer<Quorvane> window = &OpenMainWindow();
         int64_t filesAtSignal = -1, filesAtEnd = -1, dailyAtEnd = -1;
-        QTimer sender;
-        connect(&sender, &QTimer::timeout, [&] {
-            if (window->FBFiles < 50)
-                return;
-            sender.stop();
-            filesAtSignal = window->FBFiles;
-            QCOMPARE(kill(getpid(), signal), 0);
-            // The signal comes to the event loop through its pipe, whichever thread took it: this hand-over
-            // waits until it has, so that the scan is at a known file when it next looks at the stop request.
-            WaitUntil([] { return App::appClosing; }, true);
-        });
         const int code = program.Run([&] {
-            sender.start(0);
+            const DuringScan sender([&] {
+                if (window->FBFiles < 50)
+                    return false;
+                filesAtSignal = window->FBFiles;
+                [&] { QCOMPARE(kill(getpid(), signal), 0); }();
+                // The signal comes to the event loop through its pipe, whichever thread took it: this
+                // hand-over waits until it has, so that the scan is at a known file when it next looks at the
+                // stop request.
+                WaitUntil([] { return App::appClosing; }, true);
+                return true;
+            });
             window->btnScan_Action();
             filesAtEnd = window->FBFiles;
             dailyAtEnd = window->TotalFiles;
