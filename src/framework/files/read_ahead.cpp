@@ -375,24 +375,20 @@ void ReadAhead::Walk::ForgetBetween(const Place& from, const Place& to) {
 // A folder reached from its parent's listing, outside the plan the walk was in: the folders between that
 // parent and it have been walked or passed by, in whichever plan they stand. One walked before through a link
 // is passed by, and its tree, read ahead under another plan, would otherwise hold the room ahead for good.
+// Plans are numbered from 1, the newest first in either map; the caller replans, which sets reached.
 void ReadAhead::Walk::ForgetPassed(const Place& place) {
     const QByteArray parent = parentOrderOf(place.order);
     std::vector<uint64_t> plansHeld;
     const auto collect = [&](const auto& map) {
-        for (auto it = map.begin(); it != map.end(); it = map.lower_bound(Place{it->first.plan - 1, {}})) {
+        for (auto it = map.begin(); it != map.end(); it = map.lower_bound(Place{it->first.plan - 1, {}}))
             plansHeld.push_back(it->first.plan);
-            if (it->first.plan == 0)
-                break;
-        }
     };
     collect(planned);
     collect(ready);
     std::sort(plansHeld.begin(), plansHeld.end());
     plansHeld.erase(std::unique(plansHeld.begin(), plansHeld.end()), plansHeld.end());
-    const std::optional<Place> wasReached = reached;
     for (const uint64_t plan : plansHeld)
         ForgetBetween(Place{plan, parent}, Place{plan, place.order});
-    reached = wasReached;
 }
 
 // The folder at tree and everything planned, read or ready below it, moved into a new plan.
