@@ -494,23 +494,40 @@ class ReadAheadTest : public QObject {
         }
     }
 
-    // A file bound onto a file of a folder too big for one read ahead is a mount point, not an entry of the
-    // folder, though the walk looks the folder's files up only when it gets to them.
-    void fileBoundInABigFolder() {
+    // A file bound onto a file of a folder is a mount point, not an entry of the folder, whatever path
+    // reached the folder, also in one too big for one read ahead, whose files the walk looks up only when it
+    // gets to them; the mount table names the mount point by the folder's own path, not by the linked one.
+    void fileBoundOntoAFile_data() {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("linked"); // the walk reaches the folder through a link to the tree's root
+        QTest::newRow("a big folder by its own path") << 2000 << false;
+        QTest::newRow("a big folder through a link") << 2000 << true;
+        QTest::newRow("a small folder by its own path") << 20 << false;
+        QTest::newRow("a small folder through a link") << 20 << true;
+    }
+
+    void fileBoundOntoAFile() {
+        QFETCH(int, files);
+        QFETCH(bool, linked);
         if (geteuid() != 0)
             QSKIP("mounting needs root");
         for (int workers : {0, 2}) {
-            const QString root = rootOf("boundFile", workers);
+            const QString name = QString("boundFile%1%2").arg(files).arg(linked ? "linked" : "");
+            const QString root = rootOf(name, workers);
             const FixtureTree t(root);
             t.MakeFolder("");
             t.MakeFolder("t");
-            for (int file = 0; file < 2000; ++file)
+            for (int file = 0; file < files; ++file)
                 t.MakeFile(QString("t/f%1.txt").arg(file, 4, 10, QChar('0')).toUtf8(), 100);
             t.MakeFile("outside.txt", 5000);
-            walkWhileBound(t.Path("t"), t.Path("outside.txt"), t.Path("t/f1000.txt"), workers);
-            const QStringList rows = relative(ListRows("FileList"), root);
-            QCOMPARE(rows.size(), 1999);
-            QVERIFY(rows.filter("/t/f1000.txt").isEmpty());
+            const QString walked = linked ? root + "-link" : root;
+            if (linked)
+                QVERIFY(QFile::link(root, walked));
+            const QString bound = QString("/t/f%1.txt").arg(files / 2, 4, 10, QChar('0'));
+            walkWhileBound(walked + "/t", t.Path("outside.txt"), root + bound, workers);
+            const QStringList rows = relative(ListRows("FileList"), walked);
+            QCOMPARE(rows.size(), files - 1);
+            QVERIFY(rows.filter(bound).isEmpty());
             QCOMPARE(application().ErrorLogTexts(), QStringList());
         }
     }

@@ -395,6 +395,53 @@ class ScanTest : public QObject {
         QCOMPARE(application().ErrorLogTexts(), QStringList());
     }
 
+    // In a home reached through a link, a file bound onto a file is no entry of its folder, neither in a
+    // special folder too big for one read ahead, whose entries the driver takes itself, nor in a small folder
+    // in it: the bound file's length is not counted.
+    void fileBoundInAHomeReachedThroughALink() {
+        if (geteuid() != 0)
+            QSKIP("binding a file needs root");
+        const QTemporaryDir rowHome, rowConfig;
+        const FixtureTree t(rowHome.path());
+        t.MakeFolder("real");
+        t.MakeFolder("real/Documents");
+        t.MakeFolder("real/Documents/small");
+        for (int file = 0; file < 1100; ++file)
+            t.MakeFile("real/Documents/f" + QByteArray::number(file) + ".qv", 10);
+        for (const char* name : {"a.qv", "b.qv", "c.qv"})
+            t.MakeFile(QByteArray("real/Documents/small/") + name, 10);
+        t.MakeFile("outside.qv", 7000);
+        t.MakeLink("home", "real");
+        const struct Bound {
+            QByteArrayList targets;
+            ~Bound() {
+                for (const QByteArray& target : targets)
+                    ::umount2(target.constData(), MNT_DETACH);
+            }
+        } bound{
+            {EncodeName(t.Path("real/Documents/f500.qv")), EncodeName(t.Path("real/Documents/small/b.qv"))}};
+        for (const QByteArray& target : bound.targets)
+            QVERIFY(::mount(EncodeName(t.Path("outside.qv")).constData(), target.constData(), nullptr,
+                            MS_BIND, nullptr) == 0);
+        const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", EncodeName(t.Path("home")));
+        qputenv("XDG_CONFIG_HOME", EncodeName(rowConfig.path()));
+        writeSettings("includevirtualfolders = my documents\n");
+        window->btnScan_Action();
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", config);
+
+        QCOMPARE(LabelText(*window, "Scanning"), QString("Estimate Completed"));
+        const QStringList rows = ListRows("FileList");
+        QCOMPARE(rows.size(), 1100 - 1 + 3 - 1);
+        QVERIFY(rows.filter("/f500.qv|").isEmpty());
+        QVERIFY(rows.filter("/small/b.qv|").isEmpty());
+        QCOMPARE(rows.filter(t.Path("home/Documents/")).size(), rows.size());
+        QCOMPARE(window->FBBytes, 10.0 * double(rows.size()));
+        verifyListsMatchLogs();
+        QCOMPARE(application().ErrorLogTexts(), QStringList());
+    }
+
     void stopWhileTheWalkRuns() {
         const FixtureTree t = tree();
         for (int folder = 0; folder < 40; ++folder) {

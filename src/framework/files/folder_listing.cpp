@@ -53,15 +53,18 @@ bool knownNotFolder(const FolderNames::Name& name) {
     return name.type != DT_DIR && name.type != DT_UNKNOWN;
 }
 
-// The names in the folder at folderPath on which the mount table shows a file system mounted: a file can be a
-// mount point too.
-std::vector<std::string> mountedNames(const QString& folderPath) {
+// The names that the mount table shows a file system mounted on, in any folder, sorted: a file can be a
+// mount point too. The table gives a mount point by the path its folder had when it was mounted, which need
+// not be the path that reached the folder (through a link, say), so each such name is looked up in the
+// folder, where its status tells whether it is a mount point there.
+std::vector<std::string> mountedNames() {
     std::vector<std::string> names;
     for (const MountEntry& mount : ReadMountTable()) {
-        const QString name = mount.mountPoint.mid(folderPath.size());
-        if (mount.mountPoint.startsWith(folderPath) && !name.isEmpty() && !name.contains('/'))
+        const QString name = mount.mountPoint.mid(mount.mountPoint.lastIndexOf('/') + 1);
+        if (!name.isEmpty())
             names.push_back(EncodeName(name).toStdString());
     }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -153,10 +156,10 @@ FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArr
 
     const std::vector<AheadListing::Entry*> matched = matchAhead(names, ahead, listing->readAt);
     const bool big = names.names.size() > kEntriesInOneAheadListing;
-    const std::vector<std::string> mounted = big ? mountedNames(folderPath) : std::vector<std::string>();
+    const std::vector<std::string> mounted = big ? mountedNames() : std::vector<std::string>();
     const auto later = [&](size_t i) {
         return big && !matched[i] && knownNotFolder(names.names[i]) &&
-               std::find(mounted.begin(), mounted.end(), names.Text(names.names[i])) == mounted.end();
+               !std::binary_search(mounted.begin(), mounted.end(), names.Text(names.names[i]));
     };
     std::vector<size_t> unread;
     for (size_t i = 0; i < names.names.size(); ++i)

@@ -43,10 +43,10 @@ using FolderListingPtr = std::shared_ptr<FolderListing>;
 // was read ahead only the entries of names still there, of the same item, not too old and with no mount made
 // since are taken, and every other entry's status is read here, except in a folder too big for one read
 // ahead: there only the names that the folder does not say are files or links, and those that the mount
-// table shows mounted on, are looked up now (to leave out mount points), and the rest are read when asked
-// for, or ahead of that (statusesAhead). Entries are reached from the folder by their bare names, through the
-// descriptor it was read by. IOException when the folder cannot be read; a read of many entries gives way to
-// the walk now and then, and ends with ListingGivenUp when the walk gives it up.
+// table shows mounted on in any folder, are looked up now (to leave out mount points), and the rest are read
+// when asked for, or ahead of that (statusesAhead). Entries are reached from the folder by their bare names,
+// through the descriptor it was read by. IOException when the folder cannot be read; a read of many entries
+// gives way to the walk now and then, and ends with ListingGivenUp when the walk gives it up.
 FolderListingPtr ReadFolderListing(const FolderAnchorPtr& anchor, const QByteArray& nativeFolder,
                                    const QString& folderPath, const FolderItem::Status& current,
                                    AheadListing* ahead);
