@@ -4,6 +4,7 @@
 #include "app/guard.h"
 #include "framework/core/date.h"
 #include "framework/files/folder_item.h"
+#include "framework/widgets/seams.h"
 #include "support/app_test_main.h"
 #include "support/waiting.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -402,6 +404,26 @@ class AppShellTest : public QObject {
         QCOMPARE(GetFolderItem(App::AppPath + "probe.txt")->AbsolutePath(),
                  GetFolderItem("probe.txt")->AbsolutePath());
         QVERIFY(GetFolderItem("probe.txt")->Exists());
+    }
+
+    // The real message box, answered as soon as it is on screen, is titled with the name a person reads;
+    // it is the application's name alone, so the system adds it to no window's title.
+    void messageBoxesCarryTheProgramsName() {
+        framework::SetSeams(nullptr);
+        QString title;
+        Qt::TextInteractionFlags interaction;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            interaction = box->textInteractionFlags();
+            box->accept();
+        });
+        framework::GetSeams().MsgBox("Quorvane Options Exported.");
+        QCOMPARE(title, "Quorvane");
+        QVERIFY(interaction.testFlag(Qt::TextSelectableByMouse));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), "Quorvane");
     }
 };
 

@@ -3,7 +3,10 @@
 #include "main_window/file_list_incremental.h"
 #include "support/app_test_main.h"
 
+#include <QGlyphRun>
 #include <QHeaderView>
+#include <QRawFont>
+#include <QTextLayout>
 
 using namespace framework;
 
@@ -70,6 +73,22 @@ template <class W> void VerifyTwin(const char* listName, const QString& title) {
     App::bListDisplay = false;
 }
 
+// The families that draw the text in the font as its fallback goes (in no particular order), or none when a
+// character would show as the missing-glyph box.
+QStringList FamiliesDrawing(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList families;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        if (run.glyphIndexes().contains(0))
+            return {};
+        families << run.rawFont().familyName();
+    }
+    return families;
+}
+
 } // namespace
 
 class FileListsTest : public QObject {
@@ -79,6 +98,27 @@ class FileListsTest : public QObject {
     void fullBackupList() { VerifyTwin<FileList>("lstFiles", "Files Selected For Full Backup:"); }
     void dailyBackupList() {
         VerifyTwin<FileListIncremental>("lstIncrementalFiles", "Files Selected For Daily Backups:");
+    }
+
+    void namesOfEveryScriptDraw_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("Japanese") << QString("Documents/日本語のメモ.txt") << QString("WenQuanYi Micro Hei");
+        QTest::newRow("Chinese") << QString("Documents/中文文件.txt") << QString("WenQuanYi Micro Hei");
+        QTest::newRow("Korean") << QString("Documents/한국어 문서.txt") << QString("WenQuanYi Micro Hei");
+        QTest::newRow("emoji") << QString("Pictures/📷 holiday.jpg") << QString("Noto Color Emoji");
+    }
+
+    // Each character of a row draws in the list's font or in one that it falls back to, never as a box.
+    void namesOfEveryScriptDraw() {
+        QFETCH(QString, name);
+        QFETCH(QString, family);
+        ListBox& list = ListOf(Recreate<FileList>(false), "lstFiles");
+        list.AddRow("/home/user/" + name);
+        const QStringList families = FamiliesDrawing(list.List(0), list.font());
+        QVERIFY2(!families.isEmpty(), qPrintable(list.List(0) + " shows a missing-glyph box"));
+        QVERIFY2(families.contains(family), qPrintable(families.join(", ")));
+        QVERIFY2(families.contains(list.font().family()), qPrintable(families.join(", ")));
     }
 
     void quittingClosesBothWindows() {

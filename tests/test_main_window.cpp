@@ -15,6 +15,7 @@
 #include "main_window/file_list_incremental.h"
 #include "main_window/my_dummy_window.h"
 #include "main_window/quorvane.h"
+#include "options_editor/editor.h"
 #include "speed_test/speed_test.h"
 #include "support/app_test_main.h"
 #include "support/closed_port.h"
@@ -435,6 +436,22 @@ class TestMainWindow : public QObject {
         QCOMPARE(Folder().ErrorLogTexts()[0], window.sErrordesc + " in ExportOpions()");
     }
 
+    // The export and the options window's folder chooser open in the home folder, then where either was
+    // used last; a cancel changes nothing.
+    void dialogsOpenAtHomeThenInTheFolderLastUsed() {
+        Quorvane& window = OpenMainWindow();
+        QTemporaryDir exports;
+        QTemporaryDir chosen;
+        seams->SaveFileReplies = {exports.filePath("QuorvaneOptions.txt"), "", ""};
+        seams->FolderReplies = {chosen.path() + "/"};
+        window.btnExport_Action();
+        window.btnExport_Action();
+        Editor::Instance().btnBrowseFolder_Action();
+        window.btnExport_Action();
+        QCOMPARE(seams->StartFolders, QStringList({home.path() + "/", exports.path() + "/",
+                                                   exports.path() + "/", chosen.path() + "/"}));
+    }
+
     void newWindowRequestsGoToReceivers() {
         Quorvane& window = OpenMainWindow();
         window.Control<Timer>("adtimer").SetEnabled(false);
@@ -583,11 +600,35 @@ class TestMainWindow : public QObject {
         auto& help = window.Control<Canvas>("Canvas2");
         QTest::mouseClick(&help, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(seams->ArgumentsOf("ShowURL"), QStringList{Base() + "/quorvane/"});
+        QCOMPARE(seams->ArgumentsOf("MsgBox"), QStringList());
         QCOMPARE(window.helplink, Base() + "/quorvane/");
         help.MouseEnter();
         QCOMPARE(help.cursor().shape(), Qt::PointingHandCursor);
         help.MouseExit();
         QCOMPARE(help.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // The help icon, and the help page's link and button on a page of the panel, give the page's address in
+    // a message box when no browser starts.
+    void helpWithoutABrowserGivesItsAddress() {
+        Quorvane& window = OpenMainWindow();
+        seams->BrowserStarts = false;
+        window.Control<Timer>("adtimer").SetEnabled(false);
+        QTest::mouseClick(&window.Control<Canvas>("Canvas2"), Qt::LeftButton, {}, QPoint(5, 5));
+        auto& viewer = window.Control<WebView>("AdViewer");
+        viewer.LoadURL(Base() + "/quorvane/ads/PAGE3.HTM");
+        QVERIFY(ShowsPage(viewer, Base() + "/quorvane/ads/PAGE3.HTM"));
+        viewer.page()->runJavaScript("document.querySelector('a[target=_blank]').click();"
+                                     "document.querySelector('button').click();");
+        QTRY_COMPARE_WITH_TIMEOUT(seams->ArgumentsOf("MsgBox").size(), 3, PageLoadTimeoutMs);
+        const QStringList shown = seams->ArgumentsOf("ShowURL");
+        QCOMPARE(shown.size(), 3);
+        for (int call = 0; call < shown.size(); ++call) {
+            QVERIFY2(shown[call].startsWith(Base() + "/quorvane/"), qPrintable(shown[call]));
+            QCOMPARE(seams->ArgumentsOf("MsgBox")[call],
+                     "No web browser could be started to show this page. Its address is:\n" + shown[call]);
+        }
+        QCOMPARE(viewer.url().toString(), Base() + "/quorvane/ads/PAGE3.HTM");
     }
 
     void designStateAfterStartUp() {

@@ -562,6 +562,9 @@ class OptionsEditorTest : public QObject {
         editor.btnBrowseFolder_Action();
         QCOMPARE(folder.Text(), QString("/"));
         QCOMPARE(seams_->ArgumentsOf("SelectFolder").size(), 3);
+        // At first the home folder, which a cancel keeps, then the folder chosen last.
+        const QString home = QDir::homePath() + "/";
+        QCOMPARE(seams_->StartFolders, QStringList({home, home, application().Folder() + "Projects 2024/"}));
         QVERIFY(application().ErrorLogTexts().isEmpty());
     }
 

@@ -6,7 +6,13 @@
 #include "framework/widgets/window.h"
 #include "options_editor/editor.h"
 
-App::App() = default;
+#include <QCoreApplication>
+
+// The name that message boxes carry as their title. It is the application's name, not its display name,
+// which the system would add to every window's title.
+App::App() {
+    QCoreApplication::setApplicationName("Quorvane");
+}
 
 App& App::Get() {
     return static_cast<App&>(framework::Application::Instance());

@@ -1,9 +1,9 @@
 #include "framework/widgets/canvas.h"
-#include "framework/widgets/seams.h"
 #include "main_window/quorvane.h"
+#include "main_window/show_page.h"
 
 bool Quorvane::Canvas2_MouseDown(int32_t, int32_t) {
-    framework::GetSeams().ShowURL(helplink);
+    ShowPageInBrowser(helplink);
     return false;
 }
 

@@ -1,8 +1,8 @@
 #include "main_window/my_dummy_window.h"
 
 #include "app/app.h"
-#include "framework/widgets/seams.h"
 #include "framework/widgets/web_view.h"
+#include "main_window/show_page.h"
 
 #include <QUrl>
 
@@ -35,7 +35,7 @@ void MyDummyWindow::CreateControls0() {
 bool MyDummyWindow::HTMLViewer1_CancelLoad(const QString& url) {
     const QString scheme = QUrl(url).scheme().toLower();
     if (scheme == "http" || scheme == "https")
-        framework::GetSeams().ShowURL(url);
+        ShowPageInBrowser(url);
     else
         App::WriteLog("Address not handed to the browser: " + url + " in HTMLViewer1_CancelLoad()");
     return true;

@@ -25,19 +25,23 @@ void RecordingSeams::MsgBox(const QString& message) {
     Calls.push_back({"MsgBox", message});
 }
 
-QString RecordingSeams::SaveFileDialog(const framework::FileType& type, const QString& defaultName) {
+QString RecordingSeams::AskSaveFile(const framework::FileType& type, const QString& defaultName,
+                                    const QString& startFolder) {
     Calls.push_back({"SaveFileDialog", defaultName});
     FileTypes.push_back(type);
+    StartFolders << startFolder;
     return NextReply(SaveFileReplies);
 }
 
-QString RecordingSeams::SelectFolder() {
+QString RecordingSeams::AskFolder(const QString& startFolder) {
     Calls.push_back({"SelectFolder", {}});
+    StartFolders << startFolder;
     return NextReply(FolderReplies);
 }
 
-void RecordingSeams::ShowURL(const QString& url) {
+bool RecordingSeams::ShowURL(const QString& url) {
     Calls.push_back({"ShowURL", url});
+    return BrowserStarts;
 }
 
 void RecordingSeams::Quit(int code) {

@@ -9,8 +9,9 @@
 #include <vector>
 
 // Stands in for the person at the screen: records every call and answers the dialogs from queued replies
-// (the empty text, a cancel, once the queue is empty). Quit records its code and then quits for real: every
-// window closes and the application's run ends (see EndingProgram for a test that gets there).
+// (the empty text, a cancel, once the queue is empty). The browser starts unless BrowserStarts is false. Quit
+// records its code and then quits for real: every window closes and the application's run ends (see
+// EndingProgram for a test that gets there).
 class RecordingSeams : public framework::Seams {
   public:
     struct Call {
@@ -22,9 +23,7 @@ class RecordingSeams : public framework::Seams {
     static RecordingSeams& Install();
 
     void MsgBox(const QString& message) override;
-    QString SaveFileDialog(const framework::FileType& type, const QString& defaultName) override;
-    QString SelectFolder() override;
-    void ShowURL(const QString& url) override;
+    bool ShowURL(const QString& url) override;
     void Quit(int code) override;
 
     // The arguments of the calls of one name, in order.
@@ -34,5 +33,13 @@ class RecordingSeams : public framework::Seams {
     std::deque<QString> SaveFileReplies;
     std::deque<QString> FolderReplies;
     std::vector<framework::FileType> FileTypes;
+    // The folders that the dialogs opened in, in order.
+    QStringList StartFolders;
+    bool BrowserStarts = true;
     std::optional<int> QuitCode;
+
+  protected:
+    QString AskSaveFile(const framework::FileType& type, const QString& defaultName,
+                        const QString& startFolder) override;
+    QString AskFolder(const QString& startFolder) override;
 };

@@ -5,13 +5,19 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
 namespace framework {
 
 namespace {
+
+QString AsFolderPath(const QString& path) {
+    return path.endsWith('/') ? path : path + '/';
+}
 
 QString NameFilter(const FileType& type) {
     QStringList patterns;
@@ -25,12 +31,26 @@ class RealSeams : public Seams {
     void MsgBox(const QString& message) override {
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
                         QApplication::activeWindow());
+        // An address in a message can be copied into a browser by hand.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
         const NestedEvents nested;
         box.exec();
     }
 
-    QString SaveFileDialog(const FileType& type, const QString& defaultName) override {
+    bool ShowURL(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
+
+    void Quit(int code) override {
+        if (Application* application = Application::Current())
+            application->EndRun(code);
+        else
+            QCoreApplication::exit(code);
+    }
+
+  protected:
+    QString AskSaveFile(const FileType& type, const QString& defaultName,
+                        const QString& startFolder) override {
         QFileDialog dialog(QApplication::activeWindow());
+        dialog.setDirectory(startFolder);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setNameFilter(NameFilter(type));
         const QString firstExtension = type.Extensions.section(';', 0, 0).trimmed();
@@ -42,21 +62,11 @@ class RealSeams : public Seams {
         return dialog.selectedFiles().constFirst();
     }
 
-    QString SelectFolder() override {
+    QString AskFolder(const QString& startFolder) override {
         const NestedEvents nested;
-        const QString folder = QFileDialog::getExistingDirectory(QApplication::activeWindow());
-        if (folder.isEmpty() || folder.endsWith('/'))
-            return folder;
-        return folder + "/";
-    }
-
-    void ShowURL(const QString& url) override { QDesktopServices::openUrl(QUrl(url)); }
-
-    void Quit(int code) override {
-        if (Application* application = Application::Current())
-            application->EndRun(code);
-        else
-            QCoreApplication::exit(code);
+        const QString folder =
+            QFileDialog::getExistingDirectory(QApplication::activeWindow(), {}, startFolder);
+        return folder.isEmpty() ? folder : AsFolderPath(folder);
     }
 };
 
@@ -66,6 +76,25 @@ std::unique_ptr<Seams>& Installed() {
 }
 
 } // namespace
+
+QString Seams::SaveFileDialog(const FileType& type, const QString& defaultName) {
+    const QString path = AskSaveFile(type, defaultName, StartFolder());
+    if (!path.isEmpty())
+        lastFolder_ = AsFolderPath(QFileInfo(path).absolutePath());
+    return path;
+}
+
+QString Seams::SelectFolder() {
+    const QString folder = AskFolder(StartFolder());
+    if (!folder.isEmpty())
+        lastFolder_ = folder;
+    return folder;
+}
+
+// Not the folder the program was started from, which is seldom where a person keeps their files.
+QString Seams::StartFolder() const {
+    return lastFolder_.isEmpty() ? AsFolderPath(QDir::homePath()) : lastFolder_;
+}
 
 Seams& GetSeams() {
     return *Installed();

@@ -14,12 +14,25 @@ class Seams {
     virtual ~Seams() = default;
 
     virtual void MsgBox(const QString& message) = 0;
+    // The two dialogs open in the home folder, then in the folder last used in either of them.
     // The chosen path, or the empty text when the person cancelled.
-    virtual QString SaveFileDialog(const FileType& type, const QString& defaultName) = 0;
+    QString SaveFileDialog(const FileType& type, const QString& defaultName);
     // The chosen folder's path ending with "/", or the empty text when the person cancelled.
-    virtual QString SelectFolder() = 0;
-    virtual void ShowURL(const QString& url) = 0;
+    QString SelectFolder();
+    // False when no web browser could be started.
+    virtual bool ShowURL(const QString& url) = 0;
     virtual void Quit(int code) = 0;
+
+  protected:
+    // The dialogs themselves, opening in startFolder (a folder's path ending with "/"), answering as above.
+    virtual QString AskSaveFile(const FileType& type, const QString& defaultName,
+                                const QString& startFolder) = 0;
+    virtual QString AskFolder(const QString& startFolder) = 0;
+
+  private:
+    QString StartFolder() const;
+
+    QString lastFolder_;
 };
 
 // The seams in use.
