@@ -4,6 +4,7 @@
 #include "framework/net/md5.h"
 #include "framework/widgets/label.h"
 #include "framework/widgets/progress_wheel.h"
+#include "framework/widgets/push_button.h"
 #include "framework/widgets/quit_signals.h"
 #include "main_window/quorvane.h"
 #include "speed_test/speed_test.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -117,6 +119,22 @@ void CloseWhenStatusIs(SpeedTest& window, const QString& status) {
     poll->start(5);
 }
 
+// The speed-test window while it is open, else nullptr; unlike SpeedTest::Instance it makes none.
+SpeedTest* OpenSpeedTest() {
+    for (framework::Window* window : framework::Window::OpenWindows())
+        if (auto* test = dynamic_cast<SpeedTest*>(window))
+            return test;
+    return nullptr;
+}
+
+// A click of the button as the person makes it, through the window system, which holds it back from a window
+// that a modal one blocks.
+void ClickAsPerson(framework::PushButton& button) {
+    QWidget& window = *button.window();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      button.mapTo(&window, button.rect().center()));
+}
+
 } // namespace
 
 class TestSpeedTest : public QObject {
@@ -141,6 +159,7 @@ class TestSpeedTest : public QObject {
     void testFileCannotBeWritten();
     void startUpGivesWayWhileWritingTestFile_data();
     void startUpGivesWayWhileWritingTestFile();
+    void startUpHoldsTheMainWindowWhileWritingTestFile();
 
   private:
     QTemporaryDir records;
@@ -438,6 +457,48 @@ void TestSpeedTest::startUpGivesWayWhileWritingTestFile() {
     QVERIFY(framework::Window::OpenWindows().empty());
     QVERIFY(service.lines().filter("upload").isEmpty());
     QCOMPARE(App::upSpeed, 0.0);
+    QVERIFY(Folder().ErrorLogTexts().isEmpty());
+}
+
+// The start-up writes a test file that takes seconds. All that time the speed-test window is on screen and
+// modal, so the person's click on Start starts no scan (which would delete the result logs and show its
+// progress); the person then closes the main window, which ends the program as before.
+void TestSpeedTest::startUpHoldsTheMainWindowWhileWritingTestFile() {
+    ServiceProcess service;
+    QVERIFY(service.started());
+    ServiceEndpoints::pageServer = service.baseUrl();
+    PointAt(service.tcpPort());
+    Folder().WriteFile("quorvane.ini", "[scan]\ntestsize = 1000000\nincludevirtualfolders = favorites\n");
+    Folder().WriteFile("FullEstimateResults.log", "an earlier scan\n");
+    EndingProgram program;
+    bool shownModally = false;
+    QString status, scanningBefore, scanningAfter;
+    const DuringScan person([&] {
+        SpeedTest* test = OpenSpeedTest();
+        if (!test || QFileInfo(Folder().Folder() + testFileName).size() < 1000000)
+            return false;
+        shownModally = test->isVisible() && QApplication::activeModalWidget() == test;
+        status = test->SendStatus->Text();
+        Quorvane& window = Quorvane::Instance();
+        const auto& scanning = window.Control<framework::Label>("Scanning");
+        scanningBefore = scanning.Text();
+        ClickAsPerson(window.Control<framework::PushButton>("btnScan"));
+        scanningAfter = scanning.Text();
+        window.Close();
+        return true;
+    });
+    framework::Window::New<Quorvane>();
+    const int code = program.Run();
+    QFile::remove(Folder().Folder() + "quorvane.ini");
+
+    QVERIFY2(!status.isEmpty(), "the test file did not grow");
+    QVERIFY(shownModally);
+    QCOMPARE(status, "Running Speed Test...please wait");
+    QCOMPARE(scanningAfter, scanningBefore);
+    QCOMPARE(Folder().ReadFile("FullEstimateResults.log"), "an earlier scan\n");
+    QCOMPARE(code, 0);
+    QVERIFY(!TestFileExists());
+    QVERIFY(framework::Window::OpenWindows().empty());
     QVERIFY(Folder().ErrorLogTexts().isEmpty());
 }
 
