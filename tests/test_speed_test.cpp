@@ -154,12 +154,15 @@ class TestSpeedTest : public QObject {
     void peerEndsUpload_data();
     void peerEndsUpload();
     void closedBeforeUpload();
+    void closedDuringUpload_data();
     void closedDuringUpload();
     void closedWhileEnding();
     void testFileCannotBeWritten();
     void startUpGivesWayWhileWritingTestFile_data();
     void startUpGivesWayWhileWritingTestFile();
     void startUpHoldsTheMainWindowWhileWritingTestFile();
+    void startUpEndsDuringTheUpload_data();
+    void startUpEndsDuringTheUpload();
 
   private:
     QTemporaryDir records;
@@ -351,7 +354,7 @@ void TestSpeedTest::peerEndsUpload() {
     QVERIFY(service.waitForLine("upload").startsWith("upload incomplete"));
 }
 
-// Closed by the person before the first tick: the modal call returns and nothing is sent.
+// Closed by the person before the first tick: the modal call returns, nothing is sent and the test file goes.
 void TestSpeedTest::closedBeforeUpload() {
     ServiceProcess service;
     QVERIFY(service.started());
@@ -359,22 +362,44 @@ void TestSpeedTest::closedBeforeUpload() {
     const Ending ending = RunSpeedTest(
         [](SpeedTest& window) { QTimer::singleShot(100, &window, [&window] { window.Close(); }); });
     QCOMPARE(ending.status, "Running Speed Test...please wait");
+    QVERIFY(!TestFileExists());
     QTest::qWait(1200);
     QVERIFY(service.lines().filter("upload").isEmpty());
     QCOMPARE(App::upSpeed, 0.0);
 }
 
-// Closed by the person while the file goes out: the modal call returns and the connection ends with it.
+void TestSpeedTest::closedDuringUpload_data() {
+    QTest::addColumn<QString>("status");
+    QTest::newRow("hashing") << "Hashing";
+    QTest::newRow("sending") << "Calculating speed...";
+}
+
+// Closed by the person while the file is hashed (in four pieces) or goes out: the modal call returns, the
+// test file goes at once, the connection ends with the window, and nothing more is sent or logged.
 void TestSpeedTest::closedDuringUpload() {
+    QFETCH(QString, status);
     ServiceProcess service({"--rate", "1000000"});
     QVERIFY(service.started());
     PointAt(service.tcpPort());
-    App::testsize = 4000000;
-    const Ending ending =
-        RunSpeedTest([](SpeedTest& window) { CloseWhenStatusIs(window, "Calculating speed..."); });
-    QCOMPARE(ending.status, "Calculating speed...");
+    App::testsize = 20000000;
+    bool goneAtClose = false;
+    std::unique_ptr<DuringScan> person;
+    const Ending ending = RunSpeedTest([&](SpeedTest& window) {
+        person = std::make_unique<DuringScan>([&] {
+            if (window.SendStatus->Text() != status)
+                return false;
+            window.Close();
+            goneAtClose = !TestFileExists();
+            return true;
+        });
+    });
+    QCOMPARE(ending.status, status);
+    QVERIFY(goneAtClose);
     QVERIFY(service.waitForLine("upload").startsWith("upload incomplete"));
+    QTest::qWait(200);
+    QVERIFY(!TestFileExists());
     QCOMPARE(App::upSpeed, 0.0);
+    QVERIFY(Folder().ErrorLogTexts().isEmpty());
 }
 
 // Closed by the person during the second between the end of the upload and the window's own close: the
@@ -499,6 +524,49 @@ void TestSpeedTest::startUpHoldsTheMainWindowWhileWritingTestFile() {
     QCOMPARE(code, 0);
     QVERIFY(!TestFileExists());
     QVERIFY(framework::Window::OpenWindows().empty());
+    QVERIFY(Folder().ErrorLogTexts().isEmpty());
+}
+
+void TestSpeedTest::startUpEndsDuringTheUpload_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("quit") << 0;
+    QTest::newRow("SIGTERM") << SIGTERM;
+}
+
+// The program is told to quit, or a quit signal comes, while the start-up's test uploads to a test server
+// that has stalled: the program ends with 0 and leaves no test file behind.
+void TestSpeedTest::startUpEndsDuringTheUpload() {
+    QFETCH(int, signal);
+    ServiceProcess service({"--rate", "1"});
+    QVERIFY(service.started());
+    ServiceEndpoints::pageServer = service.baseUrl();
+    PointAt(service.tcpPort());
+    Folder().WriteFile("quorvane.ini", "[scan]\ntestsize = 4000\n");
+    framework::QuitSignals quitSignals;
+    quitSignals.Listen();
+    EndingProgram program;
+    bool uploading = false;
+    const DuringScan requester([&] {
+        const SpeedTest* test = OpenSpeedTest();
+        if (!test || test->SendStatus->Text() != "Calculating speed...")
+            return false;
+        uploading = TestFileExists();
+        if (signal == 0)
+            App::Get().Quit(0);
+        else
+            kill(getpid(), signal);
+        return true;
+    });
+    const QPointer<Quorvane> window = &framework::Window::New<Quorvane>();
+    const int code = program.Run();
+    QFile::remove(Folder().Folder() + "quorvane.ini");
+
+    QVERIFY(uploading);
+    QCOMPARE(code, 0);
+    QVERIFY(!TestFileExists());
+    QVERIFY(!window);
+    QVERIFY(framework::Window::OpenWindows().empty());
+    QCOMPARE(App::upSpeed, 0.0);
     QVERIFY(Folder().ErrorLogTexts().isEmpty());
 }
 

@@ -383,6 +383,7 @@ void Window::closeEvent(QCloseEvent* event) {
     event->accept();
     const bool shownDocument = frame_ == FrameKind::Document && isVisible();
     forget();
+    Event_Close();
     endModal();
     if (deleteWhenClosed_)
         deleteWhenHandlersReturn();

@@ -115,6 +115,8 @@ class Window : public QWidget {
     virtual void Event_Open() {}
     // Consulted when the window is asked to close; true cancels the close.
     virtual bool Event_CancelClose(bool appQuitting);
+    // Raised once the window has closed, however it was closed; a close that was cancelled raises nothing.
+    virtual void Event_Close() {}
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
