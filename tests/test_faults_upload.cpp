@@ -18,7 +18,7 @@
 
 // Faults of the test server during the speed test's upload: it refuses, resets, closes or stalls. The
 // modal call returns, no speed is stored (so the estimates read "n/a"), the test file does not stay behind
-// a test that ended by itself, and the next test against a sound server measures a speed. And faults of the
+// the test, however it ended, and the next test against a sound server measures a speed. And faults of the
 // disk under the test file: too little room for it, or the disk filling while it is written.
 
 namespace {
@@ -100,7 +100,7 @@ class UploadFaultsTest : public QObject {
     }
 
     // The server takes a byte a second: the upload never completes, and there is no time-out, so the
-    // window waits for the person, who closes it. The test file stays until the next test starts.
+    // window waits for the person, who closes it. The test file goes with the window.
     void serverStallsAndThePersonCloses() {
         ServiceProcess service({"--rate", "1"});
         QVERIFY(service.started());
@@ -115,10 +115,10 @@ class UploadFaultsTest : public QObject {
         });
         QCOMPARE(status, "Calculating speed...");
         QCOMPARE(App::upSpeed, 0.0);
-        QVERIFY(testFileExists());
+        QVERIFY(!testFileExists());
         QCOMPARE(application().ErrorLogTexts(), QStringList());
 
-        // The program goes on: the next test, against a sound server, removes the old file and measures.
+        // The program goes on: the next test, against a sound server, measures.
         ServiceProcess sound;
         QVERIFY(sound.started());
         pointAt(sound.tcpPort());

@@ -4,6 +4,7 @@
 #include "framework/net/md5.h"
 #include "framework/widgets/label.h"
 #include "framework/widgets/progress_wheel.h"
+#include "framework/widgets/push_button.h"
 #include "framework/widgets/quit_signals.h"
 #include "main_window/quorvane.h"
 #include "speed_test/speed_test.h"
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -117,6 +119,22 @@ void CloseWhenStatusIs(SpeedTest& window, const QString& status) {
     poll->start(5);
 }
 
+// The speed-test window while it is open, else nullptr; unlike SpeedTest::Instance it makes none.
+SpeedTest* OpenSpeedTest() {
+    for (framework::Window* window : framework::Window::OpenWindows())
+        if (auto* test = dynamic_cast<SpeedTest*>(window))
+            return test;
+    return nullptr;
+}
+
+// A click of the button as the person makes it, through the window system, which holds it back from a window
+// that a modal one blocks.
+void ClickAsPerson(framework::PushButton& button) {
+    QWidget& window = *button.window();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      button.mapTo(&window, button.rect().center()));
+}
+
 } // namespace
 
 class TestSpeedTest : public QObject {
@@ -136,11 +154,15 @@ class TestSpeedTest : public QObject {
     void peerEndsUpload_data();
     void peerEndsUpload();
     void closedBeforeUpload();
+    void closedDuringUpload_data();
     void closedDuringUpload();
     void closedWhileEnding();
     void testFileCannotBeWritten();
     void startUpGivesWayWhileWritingTestFile_data();
     void startUpGivesWayWhileWritingTestFile();
+    void startUpHoldsTheMainWindowWhileWritingTestFile();
+    void startUpEndsDuringTheUpload_data();
+    void startUpEndsDuringTheUpload();
 
   private:
     QTemporaryDir records;
@@ -332,7 +354,7 @@ void TestSpeedTest::peerEndsUpload() {
     QVERIFY(service.waitForLine("upload").startsWith("upload incomplete"));
 }
 
-// Closed by the person before the first tick: the modal call returns and nothing is sent.
+// Closed by the person before the first tick: the modal call returns, nothing is sent and the test file goes.
 void TestSpeedTest::closedBeforeUpload() {
     ServiceProcess service;
     QVERIFY(service.started());
@@ -340,22 +362,44 @@ void TestSpeedTest::closedBeforeUpload() {
     const Ending ending = RunSpeedTest(
         [](SpeedTest& window) { QTimer::singleShot(100, &window, [&window] { window.Close(); }); });
     QCOMPARE(ending.status, "Running Speed Test...please wait");
+    QVERIFY(!TestFileExists());
     QTest::qWait(1200);
     QVERIFY(service.lines().filter("upload").isEmpty());
     QCOMPARE(App::upSpeed, 0.0);
 }
 
-// Closed by the person while the file goes out: the modal call returns and the connection ends with it.
+void TestSpeedTest::closedDuringUpload_data() {
+    QTest::addColumn<QString>("status");
+    QTest::newRow("hashing") << "Hashing";
+    QTest::newRow("sending") << "Calculating speed...";
+}
+
+// Closed by the person while the file is hashed (in four pieces) or goes out: the modal call returns, the
+// test file goes at once, the connection ends with the window, and nothing more is sent or logged.
 void TestSpeedTest::closedDuringUpload() {
+    QFETCH(QString, status);
     ServiceProcess service({"--rate", "1000000"});
     QVERIFY(service.started());
     PointAt(service.tcpPort());
-    App::testsize = 4000000;
-    const Ending ending =
-        RunSpeedTest([](SpeedTest& window) { CloseWhenStatusIs(window, "Calculating speed..."); });
-    QCOMPARE(ending.status, "Calculating speed...");
+    App::testsize = 20000000;
+    bool goneAtClose = false;
+    std::unique_ptr<DuringScan> person;
+    const Ending ending = RunSpeedTest([&](SpeedTest& window) {
+        person = std::make_unique<DuringScan>([&] {
+            if (window.SendStatus->Text() != status)
+                return false;
+            window.Close();
+            goneAtClose = !TestFileExists();
+            return true;
+        });
+    });
+    QCOMPARE(ending.status, status);
+    QVERIFY(goneAtClose);
     QVERIFY(service.waitForLine("upload").startsWith("upload incomplete"));
+    QTest::qWait(200);
+    QVERIFY(!TestFileExists());
     QCOMPARE(App::upSpeed, 0.0);
+    QVERIFY(Folder().ErrorLogTexts().isEmpty());
 }
 
 // Closed by the person during the second between the end of the upload and the window's own close: the
@@ -437,6 +481,91 @@ void TestSpeedTest::startUpGivesWayWhileWritingTestFile() {
     QVERIFY(!window);
     QVERIFY(framework::Window::OpenWindows().empty());
     QVERIFY(service.lines().filter("upload").isEmpty());
+    QCOMPARE(App::upSpeed, 0.0);
+    QVERIFY(Folder().ErrorLogTexts().isEmpty());
+}
+
+// The start-up writes a test file that takes seconds. All that time the speed-test window is on screen and
+// modal, so the person's click on Start starts no scan (which would delete the result logs and show its
+// progress); the person then closes the main window, which ends the program as before.
+void TestSpeedTest::startUpHoldsTheMainWindowWhileWritingTestFile() {
+    ServiceProcess service;
+    QVERIFY(service.started());
+    ServiceEndpoints::pageServer = service.baseUrl();
+    PointAt(service.tcpPort());
+    Folder().WriteFile("quorvane.ini", "[scan]\ntestsize = 1000000\nincludevirtualfolders = favorites\n");
+    Folder().WriteFile("FullEstimateResults.log", "an earlier scan\n");
+    EndingProgram program;
+    bool shownModally = false;
+    QString status, scanningBefore, scanningAfter;
+    const DuringScan person([&] {
+        SpeedTest* test = OpenSpeedTest();
+        if (!test || QFileInfo(Folder().Folder() + testFileName).size() < 1000000)
+            return false;
+        shownModally = test->isVisible() && QApplication::activeModalWidget() == test;
+        status = test->SendStatus->Text();
+        Quorvane& window = Quorvane::Instance();
+        const auto& scanning = window.Control<framework::Label>("Scanning");
+        scanningBefore = scanning.Text();
+        ClickAsPerson(window.Control<framework::PushButton>("btnScan"));
+        scanningAfter = scanning.Text();
+        window.Close();
+        return true;
+    });
+    framework::Window::New<Quorvane>();
+    const int code = program.Run();
+    QFile::remove(Folder().Folder() + "quorvane.ini");
+
+    QVERIFY2(!status.isEmpty(), "the test file did not grow");
+    QVERIFY(shownModally);
+    QCOMPARE(status, "Running Speed Test...please wait");
+    QCOMPARE(scanningAfter, scanningBefore);
+    QCOMPARE(Folder().ReadFile("FullEstimateResults.log"), "an earlier scan\n");
+    QCOMPARE(code, 0);
+    QVERIFY(!TestFileExists());
+    QVERIFY(framework::Window::OpenWindows().empty());
+    QVERIFY(Folder().ErrorLogTexts().isEmpty());
+}
+
+void TestSpeedTest::startUpEndsDuringTheUpload_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("quit") << 0;
+    QTest::newRow("SIGTERM") << SIGTERM;
+}
+
+// The program is told to quit, or a quit signal comes, while the start-up's test uploads to a test server
+// that has stalled: the program ends with 0 and leaves no test file behind.
+void TestSpeedTest::startUpEndsDuringTheUpload() {
+    QFETCH(int, signal);
+    ServiceProcess service({"--rate", "1"});
+    QVERIFY(service.started());
+    ServiceEndpoints::pageServer = service.baseUrl();
+    PointAt(service.tcpPort());
+    Folder().WriteFile("quorvane.ini", "[scan]\ntestsize = 4000\n");
+    framework::QuitSignals quitSignals;
+    quitSignals.Listen();
+    EndingProgram program;
+    bool uploading = false;
+    const DuringScan requester([&] {
+        const SpeedTest* test = OpenSpeedTest();
+        if (!test || test->SendStatus->Text() != "Calculating speed...")
+            return false;
+        uploading = TestFileExists();
+        if (signal == 0)
+            App::Get().Quit(0);
+        else
+            kill(getpid(), signal);
+        return true;
+    });
+    const QPointer<Quorvane> window = &framework::Window::New<Quorvane>();
+    const int code = program.Run();
+    QFile::remove(Folder().Folder() + "quorvane.ini");
+
+    QVERIFY(uploading);
+    QCOMPARE(code, 0);
+    QVERIFY(!TestFileExists());
+    QVERIFY(!window);
+    QVERIFY(framework::Window::OpenWindows().empty());
     QCOMPARE(App::upSpeed, 0.0);
     QVERIFY(Folder().ErrorLogTexts().isEmpty());
 }

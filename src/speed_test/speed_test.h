@@ -53,6 +53,7 @@ class SpeedTest : public framework::Window {
     void Timer1_Action();
     framework::Task CreateFile_Run();
     void Event_Open() override;
+    void Event_Close() override;
     void DoSend();
     bool CreateTestFile(const framework::FolderItemPtr& file);
 

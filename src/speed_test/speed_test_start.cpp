@@ -105,6 +105,8 @@ void SpeedTest::Event_Open() {
         ProgressWheel1->setVisible(true);
         Timer1->SetEnabled(false);
         SendStatus->SetText("Running Speed Test...please wait");
+        // The writing hands events over, so the window must hold the main window's input from now on.
+        BeginModal();
         DeleteTestFile();
         bCreateFile = CreateTestFile(TestFileItem());
         if (bCreateFile) {

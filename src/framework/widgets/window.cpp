@@ -302,10 +302,7 @@ void Window::Show() {
 void Window::ShowModal() {
     if (closed_)
         return;
-    if (isVisible() && !isModal())
-        hide();
-    setWindowModality(Qt::ApplicationModal);
-    Show();
+    BeginModal();
     QEventLoop loop;
     modalLoop_ = &loop;
     const QPointer<Window> self(this);
@@ -317,6 +314,16 @@ void Window::ShowModal() {
         modalLoop_ = nullptr;
         setWindowModality(Qt::NonModal);
     }
+}
+
+void Window::BeginModal() {
+    if (closed_)
+        return;
+    // The window system takes a change of modality only when the window is shown anew.
+    if (isVisible() && !isModal())
+        hide();
+    setWindowModality(Qt::ApplicationModal);
+    Show();
 }
 
 void Window::BringToFront() {
@@ -376,6 +383,7 @@ void Window::closeEvent(QCloseEvent* event) {
     event->accept();
     const bool shownDocument = frame_ == FrameKind::Document && isVisible();
     forget();
+    Event_Close();
     endModal();
     if (deleteWhenClosed_)
         deleteWhenHandlersReturn();

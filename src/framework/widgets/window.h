@@ -93,6 +93,10 @@ class Window : public QWidget {
     void Show();
     // Shows the window modally and returns once it has closed or been hidden; at once when it has closed.
     void ShowModal();
+    // Shows the window modally without waiting for it: from now on the other windows take no input until it
+    // closes or is hidden. A modal dialog whose Open handler works for a while shows itself so first; the
+    // ShowModal that follows then waits for it.
+    void BeginModal();
     void Hide() { hide(); }
     void Close() { close(); }
     void BringToFront();
@@ -111,6 +115,8 @@ class Window : public QWidget {
     virtual void Event_Open() {}
     // Consulted when the window is asked to close; true cancels the close.
     virtual bool Event_CancelClose(bool appQuitting);
+    // Raised once the window has closed, however it was closed; a close that was cancelled raises nothing.
+    virtual void Event_Close() {}
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
