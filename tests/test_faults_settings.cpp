@@ -346,6 +346,7 @@ class SettingsFaultsTest : public QObject {
     // from the options window with every control changed: a fresh reader finds every value saved, and the
     // lines that the save does not store stay, lower-cased. A file that the person made read-only (no write
     // permission bit, whoever could write it all the same) stays as it was, and the save says it failed.
+    // The next scan loads the saved values.
     void saveFromTheWindowIsReadBack_data() {
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<bool>("linked");
@@ -409,6 +410,13 @@ class SettingsFaultsTest : public QObject {
             QCOMPARE(fresh.Read(settings, "other", "localdrives", "absent"), QString("true"));
             QCOMPARE(fresh.Read(settings, "other", "maxfilesize", "absent"), QString("5"));
         }
+
+        window->LoadScanOptions(settings);
+        QVERIFY(!window->ScanLocalDrives);
+        QVERIFY(window->ScanMappedDrives && window->ExcludeReadOnly && window->ExcludeHidden);
+        QCOMPARE(window->MaxFileSize, 250.0 * 1048576);
+        QCOMPARE(window->IncludeFiles, QStringList({"*.doc", "report*"}));
+        QCOMPARE(window->IncludeVirtual, QStringList({"my documents", "desktop"}));
     }
 
     // The application folder lies on a small disk that is full, but for one page or for nothing, when the
