@@ -1,13 +1,17 @@
 #include "app/settings_keys.h"
+#include "app/settings_reader.h"
 #include "framework/core/ticks.h"
 #include "framework/files/folder_item.h"
 #include "framework/widgets/check_box.h"
+#include "framework/widgets/edit_field.h"
+#include "framework/widgets/list_box.h"
 #include "framework/widgets/push_button.h"
 #include "framework/widgets/window.h"
 #include "main_window/quorvane.h"
 #include "options_editor/editor.h"
 #include "support/app_test_main.h"
 #include "support/ending_program.h"
+#include "support/ordinary_user.h"
 #include "support/recording_seams.h"
 #include "support/scan_window.h"
 #include "support/small_disk.h"
@@ -24,12 +28,14 @@
 #include <QTemporaryDir>
 #include <string_view>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 // Faults of the settings file under the program: it vanishes between two reads, another program replaces it
-// while the options window saves, and the disk fills while it is rewritten. The user keeps a whole settings
-// file, the program keeps running, and what failed is in the error log.
+// while the options window saves, it lacks keys or sections, is read-only or a link when the window saves,
+// and the disk fills while it is rewritten. The user keeps a whole settings file, the program keeps running,
+// and what failed is in the error log.
 
 using namespace framework;
 
@@ -43,16 +49,21 @@ QString pathOf(const QString& name) {
     return App::AppPath + name;
 }
 
-// Every key, in mixed case, and a long list that takes the file over one page of memory.
-QByteArray fullSettings(const QByteArray& compressionFactor = ".50") {
+// A list long enough to take the settings file over one page of memory.
+QByteArray longFolderList() {
     QByteArray folders;
     for (int index = 0; index < 600; ++index)
         folders += (index ? ";" : "") + QByteArray("Folder ") + QByteArray::number(index);
+    return folders;
+}
+
+// Every key, in mixed case, and a long list.
+QByteArray fullSettings(const QByteArray& compressionFactor = ".50") {
     return "[SCAN]\n"
            "LocalDrives = TRUE\nnetworkdrives = false\nfloppydrives = false\nusbdrives = false\n"
            "cddrives = false\nincludefiles = *.DOC\nexcludefiles = \nincludefolders = \n"
            "excludefolders = " +
-           folders +
+           longFolderList() +
            "\nincludevirtualfolders = \nexcludevirtualfolders = \n\n"
            "excludereadonly = false\nexcludehidden = false\nmaxfilesize = 0\n"
            "compressionfactor = " +
@@ -93,6 +104,61 @@ class Meddler {
     std::atomic<bool> stop_ = false;
     std::thread thread_;
 };
+
+// Sets every control that a save stores to a value other than its key's default.
+void changeEveryControl(Editor& editor) {
+    for (const char* box : {"chkReadOnly", "chkHidden", "chkNetworkDrives", "chkExternalDrives",
+                            "chkFloppyDrives", "chkCDDVDDrives"})
+        editor.Control<CheckBox>(box).SetValue(true);
+    editor.Control<CheckBox>("chkLocalDrives").SetValue(false);
+    editor.Control<CheckBox>("chkMaxFileSize").click();
+    QVERIFY(editor.Control<CheckBox>("chkMaxFileSize").Value());
+    editor.Control<EditField>("txtMB").SetText("250");
+    for (const auto& [list, rows] : {std::pair("lstIncludeFiles", QStringList({"*.DOC", "Report*"})),
+                                     std::pair("lstExcludeFiles", QStringList({"A", "B"})),
+                                     std::pair("lstIncludeFolder", QStringList({"Projects"})),
+                                     std::pair("lstExcludeFolder", QStringList({"Cache"}))})
+        for (const QString& row : rows)
+            editor.Control<ListBox>(list).AddRow(row);
+    editor.chkVirtualExclude(0).SetValue(true);
+    editor.chkVirtualExclude(6).SetValue(true);
+    editor.chkVirtualInclude(0).SetValue(true);
+    editor.chkVirtualInclude(3).SetValue(true);
+}
+
+// The values that a save of the controls that changeEveryControl set stores, as the file then holds them.
+const std::pair<const char*, const char*> changedValues[] = {
+    {"excludereadonly", "true"},
+    {"excludehidden", "true"},
+    {"maxfilesize", "250"},
+    {"localdrives", "false"},
+    {"networkdrives", "true"},
+    {"usbdrives", "true"},
+    {"floppydrives", "true"},
+    {"cddrives", "true"},
+    {"includefiles", "*.doc;report*"},
+    {"excludefiles", "a;b"},
+    {"includefolders", "projects"},
+    {"excludefolders", "cache"},
+    {"excludevirtualfolders", "windows;temporary"},
+    {"includevirtualfolders", "my documents;desktop"},
+};
+
+void writeFileAt(const QString& path, const QByteArray& contents) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(contents), contents.size());
+}
+
+QByteArray readFileAt(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+unsigned modeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
 
 } // namespace
 
@@ -215,7 +281,8 @@ class SettingsFaultsTest : public QObject {
     }
 
     // A replacement (a new file, other contents) between two saves is what the next save works on: its own
-    // lines are kept, lower-cased, and only the fourteen keys take the window's values.
+    // lines are kept, lower-cased, and the fourteen keys take the window's values, those it lacks added to
+    // its [scan] section.
     void fileReplacedBetweenTwoSaves() {
         Editor& editor = openOptions();
         editor.SaveOptions(editor.INIFile);
@@ -225,8 +292,14 @@ class SettingsFaultsTest : public QObject {
         QVERIFY(QFile::rename(pathOf("replacement.ini"), pathOf("quorvane.ini")));
         QCOMPARE(read("compressionfactor", ".50"), QString(".75"));
         editor.SaveOptions(editor.INIFile);
-        QCOMPARE(application().ReadFile("quorvane.ini"),
-                 QByteArray("[scan]\nlocaldrives = false\ncompressionfactor = .75\n[other]\nextra = kept\n"));
+        QCOMPARE(
+            application().ReadFile("quorvane.ini"),
+            "[scan]\nlocaldrives = false\ncompressionfactor = .75\nexcludereadonly = false\nexcludehidden = "
+            "false\n"
+            "maxfilesize = 0\nnetworkdrives = false\nusbdrives = false\nfloppydrives = false\n"
+            "cddrives = false\nincludefiles = *.doc\nexcludefiles = \nincludefolders = \nexcludefolders = " +
+                longFolderList().toLower() +
+                "\nexcludevirtualfolders = \nincludevirtualfolders = \n[other]\nextra = kept\n");
         QCOMPARE(application().ErrorLogTexts(), QStringList());
     }
 
@@ -251,7 +324,11 @@ class SettingsFaultsTest : public QObject {
         QCOMPARE(QFileInfo(pathOf("quorvane.ini")).symLinkTarget(), target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(),
-                 QByteArray("[scan]\nlocaldrives = false\nincludevirtualfolders = favorites\n"));
+                 QByteArray("[scan]\nlocaldrives = false\nincludevirtualfolders = favorites\n"
+                            "excludereadonly = false\nexcludehidden = false\nmaxfilesize = 0\n"
+                            "networkdrives = false\nusbdrives = false\nfloppydrives = false\n"
+                            "cddrives = false\nincludefiles = \nexcludefiles = \n"
+                            "includefolders = \nexcludefolders = \nexcludevirtualfolders = \n"));
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList("shared.ini"));
         QVERIFY(!QFile::exists(pathOf("tempsettings_del.ini")));
         QCOMPARE(application().ErrorLogTexts(), QStringList());
@@ -263,6 +340,83 @@ class SettingsFaultsTest : public QObject {
         QCOMPARE(LabelText(*main, "Scanning"), QString("Estimate Completed"));
         QVERIFY(!main->ScanLocalDrives);
         QCOMPARE(main->IncludeVirtual, QStringList("favorites"));
+    }
+
+    // Settings files that a person edited by hand, that an older version wrote or that were damaged, saved
+    // from the options window with every control changed: a fresh reader finds every value saved, and the
+    // lines that the save does not store stay, lower-cased. A file that the person made read-only (no write
+    // permission bit, whoever could write it all the same) stays as it was, and the save says it failed.
+    // The next scan loads the saved values.
+    void saveFromTheWindowIsReadBack_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<bool>("readOnly");
+        const QByteArray other = "[Other]\nLocalDrives = TRUE\nMaxFileSize = 5\n";
+        QTest::newRow("keys missing") << "[scan]\nLocalDrives = TRUE\n\n" + other << false << false;
+        QTest::newRow("no section") << "LocalDrives = TRUE\n" + other << false << false;
+        QTest::newRow("keys under another section") << other + "[scan]\ncompressionfactor = .75\n"
+                                                    << false << false;
+        QTest::newRow("empty file") << QByteArray() << false << false;
+        QTest::newRow("a link") << "[scan]\nlocaldrives = true\n" + other << true << false;
+        QTest::newRow("read-only") << "[scan]\nlocaldrives = true\n" + other << false << true;
+        QTest::newRow("read-only behind a link") << "[scan]\nlocaldrives = true\n" + other << true << true;
+    }
+
+    void saveFromTheWindowIsReadBack() {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, linked);
+        QFETCH(bool, readOnly);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString target = linked ? elsewhere.filePath("shared.ini") : pathOf("quorvane.ini");
+        QVERIFY(QFile::remove(pathOf("quorvane.ini")));
+        const auto removeSettings = qScopeGuard([] { QFile::remove(pathOf("quorvane.ini")); });
+        writeFileAt(target, contents);
+        if (linked)
+            QVERIFY(QFile::link(target, pathOf("quorvane.ini")));
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+        Editor& editor = Editor::Instance();
+        changeEveryControl(editor);
+        editor.Control<PushButton>("btnSave").click();
+
+        if (linked)
+            QCOMPARE(QFileInfo(pathOf("quorvane.ini")).symLinkTarget(), target);
+        QVERIFY(!QFile::exists(pathOf("tempsettings_del.ini")));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+                 linked ? QStringList("shared.ini") : QStringList());
+        const QByteArray saved = readFileAt(target);
+        if (readOnly) {
+            QCOMPARE(saved, contents);
+            QCOMPARE(modeOf(target), 0444u);
+            QCOMPARE(seams->ArgumentsOf("MsgBox"), QStringList("Quorvane Options could not be saved."));
+            QVERIFY2(editor.serrordesc.endsWith(target + ": Permission denied"),
+                     qPrintable(editor.serrordesc));
+            QCOMPARE(application().ErrorLogTexts(), QStringList(14, editor.serrordesc + " in WriteINI()"));
+            // The superuser may write a file without write permission and an ordinary user may not: the
+            // person's read-only file is refused to both.
+            RanAsOrdinaryUser();
+            return;
+        }
+        QCOMPARE(seams->ArgumentsOf("MsgBox"), QStringList("Quorvane Options Saved."));
+        QCOMPARE(application().ErrorLogTexts(), QStringList());
+        QCOMPARE(saved, saved.toLower());
+        SettingsReader fresh;
+        const FolderItemPtr settings = GetFolderItem(pathOf("quorvane.ini"));
+        for (const auto& [key, value] : changedValues)
+            QCOMPARE(fresh.Read(settings, "scan", key, "absent"), QString(value));
+        if (!contents.isEmpty()) {
+            QCOMPARE(fresh.Read(settings, "other", "localdrives", "absent"), QString("true"));
+            QCOMPARE(fresh.Read(settings, "other", "maxfilesize", "absent"), QString("5"));
+        }
+
+        window->LoadScanOptions(settings);
+        QVERIFY(!window->ScanLocalDrives);
+        QVERIFY(window->ScanMappedDrives && window->ExcludeReadOnly && window->ExcludeHidden);
+        QCOMPARE(window->MaxFileSize, 250.0 * 1048576);
+        QCOMPARE(window->IncludeFiles, QStringList({"*.doc", "report*"}));
+        QCOMPARE(window->IncludeVirtual, QStringList({"my documents", "desktop"}));
     }
 
     // The application folder lies on a small disk that is full, but for one page or for nothing, when the

@@ -213,7 +213,9 @@ class SettingsFileTest : public QObject {
         QCOMPARE(read(file, "localdrives"), QString("bbbb"));
     }
 
-    void writerReplacesEveryLineOfTheKey_data() {
+    // What is stored is what the reader finds: the key's line of the [scan] section, the only section read,
+    // made when it is missing; every other line stays, lower-cased.
+    void writerStoresTheKeyInTheScanSection_data() {
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
@@ -222,20 +224,36 @@ class SettingsFileTest : public QObject {
                                     << "localdrives"
                                     << "FALSE"
                                     << QByteArray("[scan]\nlocaldrives = false\n\nno separator here\n");
-        QTest::newRow("key missing") << QByteArray("[Scan]\nLocalDrives = True\n") << "networkdrives"
-                                     << "x" << QByteArray("[scan]\nlocaldrives = true\n");
+        QTest::newRow("key missing, file ends")
+            << QByteArray("[Scan]\nLocalDrives = True\n") << "networkdrives"
+            << "x" << QByteArray("[scan]\nlocaldrives = true\nnetworkdrives = x\n");
+        QTest::newRow("key missing, empty lines and a header follow")
+            << QByteArray("[scan]\na = 1\n\n\n[Other]\nB = 2\n") << "c"
+            << "3" << QByteArray("[scan]\na = 1\nc = 3\n\n\n[other]\nb = 2\n");
+        QTest::newRow("empty section") << QByteArray("[scan] Options\n[other]\n") << "c"
+                                       << "3" << QByteArray("[scan] options\nc = 3\n[other]\n");
+        QTest::newRow("no section") << QByteArray("C = 1\n[Other]\nc = 2\n\n") << "c"
+                                    << "3" << QByteArray("c = 1\n[other]\nc = 2\n\n[scan]\nc = 3\n");
+        QTest::newRow("empty file") << QByteArray() << "c"
+                                    << "3" << QByteArray("[scan]\nc = 3\n");
         QTest::newRow("two sections")
             << QByteArray("[scan]\nmaxfilesize = 1\n[Other]\nMAXFILESIZE = 2\n") << "maxfilesize"
-            << "250" << QByteArray("[scan]\nmaxfilesize = 250\n[other]\nmaxfilesize = 250\n");
+            << "250" << QByteArray("[scan]\nmaxfilesize = 250\n[other]\nmaxfilesize = 2\n");
+        QTest::newRow("only under another section")
+            << QByteArray("[other]\nmaxfilesize = 2\n[scan]\na = 1\n") << "maxfilesize"
+            << "250" << QByteArray("[other]\nmaxfilesize = 2\n[scan]\na = 1\nmaxfilesize = 250\n");
+        QTest::newRow("header repeated")
+            << QByteArray("[scan]\n[Scan]\nmaxfilesize = 2\n") << "maxfilesize"
+            << "250" << QByteArray("[scan]\nmaxfilesize = 250\n[scan]\nmaxfilesize = 2\n");
         QTest::newRow("before the header, key alone, key as prefix")
             << QByteArray("usbdrives = a\n[scan]\nusbdrives\nusbdrivesmore = b\nusbdrives=c\n") << "USBDRIVES"
             << "TRUE"
-            << QByteArray("usbdrives = true\n[scan]\nusbdrives = true\nusbdrivesmore = b\nusbdrives=c\n");
+            << QByteArray("usbdrives = a\n[scan]\nusbdrives = true\nusbdrivesmore = b\nusbdrives=c\n");
         QTest::newRow("list value") << QByteArray("[scan]\nincludefiles = \n") << "includefiles"
                                     << "*.DOC;My Files"
                                     << QByteArray("[scan]\nincludefiles = *.doc;my files\n");
         QTest::newRow("no line end at the end") << QByteArray("[scan]\nA = 1") << "b"
-                                                << "2" << QByteArray("[scan]\na = 1\n");
+                                                << "2" << QByteArray("[scan]\na = 1\nb = 2\n");
         QTest::newRow("crlf") << QByteArray("[scan]\r\nlocaldrives = TRUE\r\n\r\nX = Y\r\n") << "localdrives"
                               << "false" << QByteArray("[scan]\nlocaldrives = false\n\nx = y\n");
         QTest::newRow("nul bytes") << bytes("[scan]\nA\0B = C\0D\nlocaldrives = true\n") << "localdrives"
@@ -248,13 +266,15 @@ class SettingsFileTest : public QObject {
             << "false" << QByteArray("[scan]\n" + megabyteOf('a') + "\nlocaldrives = false\n");
     }
 
-    void writerReplacesEveryLineOfTheKey() {
+    void writerStoresTheKeyInTheScanSection() {
         QFETCH(QByteArray, contents);
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(QByteArray, expected);
-        editor->WriteINI(settingsFile(contents), "ignored", key, value);
+        const FolderItemPtr file = settingsFile(contents);
+        editor->WriteINI(file, "ignored", key, value);
         QCOMPARE(application().ReadFile("quorvane.ini"), expected);
+        QCOMPARE(read(file, key), value.toLower());
         QVERIFY(!QFile::exists(App::AppPath + "tempsettings_del.ini"));
         QCOMPARE(application().ErrorLogTexts(), QStringList());
     }

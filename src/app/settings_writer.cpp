@@ -6,26 +6,58 @@
 #include "framework/core/text.h"
 #include "framework/files/text_stream.h"
 
+#include <QStringList>
+
 namespace {
 
 const QString kSeparator = QStringLiteral(" = ");
+const QString kSectionHeader = QStringLiteral("[scan]");
 const QString kSettingsFileName = QStringLiteral("quorvane.ini");
 const QString kTemporaryFileName = QStringLiteral("tempsettings_del.ini");
 
 bool holdsKey(const QString& line, const QString& key) {
     const qsizetype separator = line.indexOf(kSeparator);
-    return line.left(separator).compare(key, Qt::CaseInsensitive) == 0;
+    return !line.isEmpty() && line.left(separator).compare(key, Qt::CaseInsensitive) == 0;
 }
 
-void copyReplacing(framework::TextInputStream& input, framework::TextOutputStream& output, const QString& key,
-                   const QString& newLine) {
-    while (!input.EndOfFile()) {
-        const QString line = input.ReadLine();
-        if (line.isEmpty())
-            output.WriteLine(line);
-        else
-            output.WriteLine(holdsKey(line, key) ? newLine : framework::Lowercase(line));
+QStringList linesOf(framework::TextInputStream& input) {
+    QStringList lines;
+    while (!input.EndOfFile())
+        lines << input.ReadLine();
+    return lines;
+}
+
+// The lines of the copy: every line lower-cased, and the key's lines in the [scan] section replaced by the
+// new line. The section is the one the reader looks in: from the first line that begins with its header to
+// the next line that begins with "[". A section that lacks the key gets the new line after its last line that
+// is not empty, and a file without the section gets the header and the new line at its end, so that the
+// value stored is the value read.
+QStringList copyWithValue(const QStringList& lines, const QString& key, const QString& newLine) {
+    QStringList copy;
+    bool sectionOpen = false;
+    bool sectionSeen = false;
+    bool keyStored = false;
+    qsizetype sectionEnd = 0;
+    for (const QString& line : lines) {
+        if (sectionOpen && line.startsWith('['))
+            sectionOpen = false;
+        else if (!sectionSeen && line.startsWith(kSectionHeader, Qt::CaseInsensitive))
+            sectionOpen = sectionSeen = true;
+        else if (sectionOpen && holdsKey(line, key)) {
+            copy << newLine;
+            keyStored = true;
+            sectionEnd = copy.size();
+            continue;
+        }
+        copy << framework::Lowercase(line);
+        if (sectionOpen && !line.isEmpty())
+            sectionEnd = copy.size();
     }
+    if (!sectionSeen)
+        copy << kSectionHeader << newLine;
+    else if (!keyStored)
+        copy.insert(sectionEnd, newLine);
+    return copy;
 }
 
 // A copy that did not become the settings file is of no use; failing to remove it changes nothing.
@@ -44,11 +76,15 @@ void WriteSettingsValue(const framework::FolderItemPtr& file, const QString& key
     // A settings file that is a symbolic link stays one: the copy is made beside the file that the link
     // leads to and is renamed over that file, so the replacement lands in one rename on its file system.
     const framework::FolderItemPtr settings = framework::GetFolderItem(App::AppPath + kSettingsFileName);
+    // The rename would replace a file that the person made read-only; it is refused as a write to it is.
+    settings->RequireWritable();
     const framework::FolderItemPtr temporary =
         framework::Deref(settings->Parent()).Child(kTemporaryFileName, false);
     const framework::TextOutputStreamPtr output = framework::TextOutputStream::Create(temporary);
     try {
-        copyReplacing(*input, *output, key, framework::Lowercase(key + kSeparator + value));
+        for (const QString& line :
+             copyWithValue(linesOf(*input), key, framework::Lowercase(key + kSeparator + value)))
+            output->WriteLine(line);
         input->Close();
         output->Close();
         temporary->Rename(settings->Name());

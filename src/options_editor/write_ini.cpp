@@ -2,7 +2,7 @@
 #include "app/settings_writer.h"
 #include "options_editor/editor.h"
 
-// The section plays no part: the key is replaced wherever it stands.
+// The section argument plays no part: the writer stores every key in [scan], the only section read.
 void Editor::WriteINI(const framework::FolderItemPtr& file, const QString&, const QString& key,
                       const QString& value) {
     const bool written = Guarded(serrordesc, "WriteINI", [&] {

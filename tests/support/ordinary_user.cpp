@@ -33,6 +33,8 @@ bool RanAsOrdinaryUser() {
     environmentPointers.push_back(nullptr);
     QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
     QByteArray function(QTest::currentTestFunction());
+    if (QTest::currentDataTag())
+        function += ':' + QByteArray(QTest::currentDataTag());
     char* arguments[] = {program.data(), function.data(), nullptr};
 
     pid_t child = 0;

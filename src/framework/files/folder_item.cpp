@@ -262,6 +262,17 @@ bool FolderItem::Locked() const {
     return current.exists && ((current.mode & 0222) == 0 || current.immutable);
 }
 
+void FolderItem::RequireWritable() const {
+    if (!Exists())
+        return;
+    const QByteArray native = NativePath();
+    const int from = FolderAnchor::Descriptor(anchor_);
+    if (from == -1 || faccessat(from, FolderAnchor::Relative(anchor_, native), W_OK, AT_EACCESS) != 0)
+        throw failure("Cannot write", path(), errno);
+    if (Locked())
+        throw failure("Cannot write", path(), EACCES);
+}
+
 bool FolderItem::Visible() const {
     return !name_.startsWith('.');
 }

@@ -77,6 +77,10 @@ class FolderItem {
     // Date-time value of the last modification; an item that does not exist has none (IOException).
     double ModificationDate() const;
     bool Locked() const;
+    // The IOException of a write that the system refuses when the item may not be changed: this user may
+    // not write it, or it is Locked, which the person meant as read-only even where the superuser could
+    // write it. An item that does not exist is not refused.
+    void RequireWritable() const;
     bool Visible() const;
     uint64_t VolumeReference() const;
     uint64_t Inode() const;
