@@ -119,7 +119,7 @@ bool InMask(pid_t process, const QByteArray& mask, int signal) {
     return false;
 }
 
-// Whether the process has ended; it stays to be waited for, and its status in /proc stays as it ended.
+// Whether the process has ended; it stays to be waited for.
 bool Ended(pid_t process) {
     siginfo_t info{};
     return waitid(P_PID, id_t(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == process;
@@ -442,27 +442,21 @@ class AppShellTest : public QObject {
 
     // Started with so few descriptors that the signal pipe cannot be made, the program leaves the quit
     // signals as it found them but unblocks them at its first step, before it starts any child process
-    // (Qt WebEngine starts several), which would inherit them blocked. With four descriptors it gets no
-    // further than the QApplication, which finds no room to load its platform plug-in; it is seen as it
-    // ended.
+    // (Qt WebEngine starts several), which would inherit them blocked: a SIGTERM that came while it loaded
+    // ends it then, by the signal. (With four descriptors it would get no further than the QApplication,
+    // which finds no room to load its platform plug-in and aborts.)
     void withoutASignalPipeTheQuitSignalsAreUnblocked() {
         const QTemporaryDir folder(LaunchFolderPattern());
         const QString executable = LayOutProgram(folder.path());
         QVERIFY(!executable.isEmpty());
         const pid_t program = Launch(executable, "ulimit -n 4; exec 3>&-");
         QVERIFY(program > 0);
-        const auto blocksAny = [&] {
-            return InMask(program, "SigBlk", SIGTERM) || InMask(program, "SigBlk", SIGINT) ||
-                   InMask(program, "SigBlk", SIGHUP);
-        };
-        const bool settled =
-            WaitUntil([&] { return Ended(program) || (RunsTheBody(program) && !blocksAny()); });
-        const bool blocked = blocksAny();
-        kill(program, SIGKILL);
+        QVERIFY(WaitUntil([&] { return InMask(program, "SigBlk", SIGTERM) || RunsTheBody(program); }));
+        QCOMPARE(kill(program, SIGTERM), 0);
         int status = 0;
-        waitpid(program, &status, 0);
-        QVERIFY(settled);
-        QVERIFY2(!blocked, "the quit signals stayed blocked");
+        QCOMPARE(waitpid(program, &status, 0), program);
+        QVERIFY2(WIFSIGNALED(status), qPrintable(QString("exited with %1").arg(WEXITSTATUS(status))));
+        QCOMPARE(WTERMSIG(status), SIGTERM);
     }
 
     // A launcher whose body is gone, or may not be run, says why on the error output and ends as a shell does
