@@ -449,7 +449,7 @@ class AppShellTest : public QObject {
         const QTemporaryDir folder(LaunchFolderPattern());
         const QString executable = LayOutProgram(folder.path());
         QVERIFY(!executable.isEmpty());
-        const pid_t program = Launch(executable, "ulimit -n 4; exec 3>&-");
+        const pid_t program = Launch(executable, "exec 3>&-; ulimit -n 4");
         QVERIFY(program > 0);
         QVERIFY(WaitUntil([&] { return InMask(program, "SigBlk", SIGTERM) || RunsTheBody(program); }));
         QCOMPARE(kill(program, SIGTERM), 0);
