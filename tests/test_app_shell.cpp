@@ -63,13 +63,13 @@ TestApplication& application() {
 // Lays the program out in an application folder of its own, as the build lays out build/app/: the launcher
 // and the body beside it in Quorvane/bin (hard links to the built ones, since the launcher finds the body and
 // the body its folder from their real paths), the bundle pictures in Quorvane/Resources, and a settings file.
-// The launcher's path.
-QString LayOutProgram(const QString& folder) {
+// The body is the program's own, or the one in which a person answers the message boxes. The launcher's path.
+QString LayOutProgram(const QString& folder, const char* body = QUORVANE_BODY_PATH) {
     const QString bin = folder + "/Quorvane/bin/";
     if (!QDir().mkpath(bin) || !QFile::link(QUORVANE_RESOURCES_DIR, folder + "/Quorvane/Resources"))
         return {};
     for (const auto& [built, name] :
-         {std::pair{QUORVANE_PROGRAM_PATH, "quorvane"}, std::pair{QUORVANE_BODY_PATH, "quorvane-bin"}}) {
+         {std::pair{QUORVANE_PROGRAM_PATH, "quorvane"}, std::pair{body, "quorvane-bin"}}) {
         const QString executable = bin + name;
         const bool linked = ::link(built, QFile::encodeName(executable).constData()) == 0;
         if (!linked && !QFile::copy(built, executable))
@@ -81,10 +81,19 @@ QString LayOutProgram(const QString& folder) {
     return bin + "quorvane";
 }
 
-// Starts the program as a shell does: no signal blocked, each at its default.
-pid_t Launch(const QString& executable) {
+// A folder for programs laid out in the build folder, where the built ones can be linked rather than copied.
+QString LaunchFolderPattern() {
+    return QFileInfo(QUORVANE_PROGRAM_PATH).absolutePath() + "/../../../launch-XXXXXX";
+}
+
+// Starts the program as a shell does: no signal blocked, each at its default. With a setting, a shell runs
+// that first (a trap, a limit) and then replaces itself by the program, as a person's own shell would.
+pid_t Launch(const QString& executable, QByteArray setting = {}) {
     QByteArray path = QFile::encodeName(executable);
-    char* arguments[] = {path.data(), nullptr};
+    QByteArray shell = "/bin/sh", option = "-c", command = setting + "; exec \"$0\"";
+    char* direct[] = {path.data(), nullptr};
+    char* throughShell[] = {shell.data(), option.data(), command.data(), path.data(), nullptr};
+    char** arguments = setting.isEmpty() ? direct : throughShell;
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t quitting;
@@ -95,20 +104,27 @@ pid_t Launch(const QString& executable) {
     posix_spawnattr_setsigdefault(&attributes, &quitting);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t program = 0;
-    const int spawned = posix_spawn(&program, path.constData(), nullptr, &attributes, arguments, environ);
+    const int spawned = posix_spawn(&program, arguments[0], nullptr, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
     return spawned == 0 ? program : -1;
 }
 
-// Whether the process holds the signal blocked, by the mask that the kernel shows of it.
-bool Blocks(pid_t process, int signal) {
+// Whether the signal is in one of the masks that the kernel shows of the process: "SigBlk" (blocked),
+// "SigIgn" (ignored) or "SigCgt" (caught).
+bool InMask(pid_t process, const QByteArray& mask, int signal) {
     QFile status(QString("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return false;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("SigBlk:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+        if (line.startsWith(mask + ":"))
+            return (line.mid(mask.size() + 1).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
     return false;
+}
+
+// Whether the process has ended; it stays to be waited for.
+bool Ended(pid_t process) {
+    siginfo_t info{};
+    return waitid(P_PID, id_t(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == process;
 }
 
 // Whether the process has become the program body.
@@ -337,8 +353,7 @@ class AppShellTest : public QObject {
 
     void aSignalRightAfterLaunchEndsWithZero() {
         QFETCH(int, signal);
-        const QString buildFolder = QFileInfo(QUORVANE_PROGRAM_PATH).absolutePath() + "/../../..";
-        const QTemporaryDir folder(buildFolder + "/launch-XXXXXX");
+        const QTemporaryDir folder(LaunchFolderPattern());
         const QString executable = LayOutProgram(folder.path());
         QVERIFY(!executable.isEmpty());
         const int changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -348,7 +363,7 @@ class AppShellTest : public QObject {
         for (int launch = 0; launch < 5; ++launch) {
             const pid_t program = Launch(executable);
             QVERIFY(program > 0);
-            QVERIFY(WaitUntil([&] { return Blocks(program, signal) || RunsTheBody(program); }));
+            QVERIFY(WaitUntil([&] { return InMask(program, "SigBlk", signal) || RunsTheBody(program); }));
             QCOMPARE(kill(program, signal), 0);
             int status = 0;
             const bool ended = WaitUntil([&] { return waitpid(program, &status, WNOHANG) == program; });
@@ -363,6 +378,87 @@ class AppShellTest : public QObject {
         const QStringList created = CreatedNames(changes);
         close(changes);
         QCOMPARE(created, QStringList());
+    }
+
+    // A start that the program cannot go on from ends it with 1, a failure, for whatever started it: here the
+    // settings file is missing and cannot be fetched, and the person answers the message.
+    void aFatalStartEndsWithOne() {
+        const QTemporaryDir folder(LaunchFolderPattern());
+        const QString executable = LayOutProgram(folder.path(), QUORVANE_ANSWERED_BODY_PATH);
+        QVERIFY(!executable.isEmpty());
+        QVERIFY(QFile::remove(folder.path() + "/quorvane.ini"));
+        QProcess program;
+        program.start(executable);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(program.readAllStandardOutput(), "Failure to download setup file. Quitting...\n");
+    }
+
+    // A quit signal that whoever started the program ignores stays ignored: a hangup under nohup, Ctrl-C in
+    // the background of a shell that ignores it for its jobs. Sent while the program still loads, it does
+    // not keep the program from going on to its speed test; there the program still ignores it, while it
+    // catches SIGTERM, which then ends it with 0.
+    void anIgnoredSignalStaysIgnored_data() {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("nohup") << QByteArray("trap '' HUP") << SIGHUP;
+        QTest::newRow("background job") << QByteArray("trap '' INT") << SIGINT;
+    }
+
+    void anIgnoredSignalStaysIgnored() {
+        QFETCH(QByteArray, setting);
+        QFETCH(int, signal);
+        const QTemporaryDir folder(LaunchFolderPattern());
+        const QString executable = LayOutProgram(folder.path(), QUORVANE_ANSWERED_BODY_PATH);
+        QVERIFY(!executable.isEmpty());
+        const int changes = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(changes >= 0);
+        QVERIFY(inotify_add_watch(changes, QFile::encodeName(folder.path()).constData(), IN_CREATE) >= 0);
+        const pid_t program = Launch(executable, setting);
+        QVERIFY(program > 0);
+        QVERIFY(WaitUntil([&] { return InMask(program, "SigBlk", signal) || RunsTheBody(program); }));
+        QCOMPARE(kill(program, signal), 0);
+        QStringList created;
+        const bool wentOn = WaitUntil([&] {
+            created << CreatedNames(changes);
+            return created.contains("TestFile.jpg") || Ended(program);
+        });
+        close(changes);
+        const bool ignored = InMask(program, "SigIgn", signal) && !InMask(program, "SigCgt", signal);
+        const bool quitCaught = InMask(program, "SigCgt", SIGTERM);
+        kill(program, SIGTERM);
+        int status = 0;
+        const bool ended = WaitUntil([&] { return waitpid(program, &status, WNOHANG) == program; });
+        if (!ended) {
+            kill(program, SIGKILL);
+            waitpid(program, &status, 0);
+        }
+        QVERIFY2(wentOn && created.contains("TestFile.jpg"), "the program ended at the signal");
+        QVERIFY(ignored);
+        QVERIFY(quitCaught);
+        QVERIFY2(ended, "the program went on after SIGTERM");
+        QVERIFY2(WIFEXITED(status), qPrintable(QString("ended by signal %1").arg(WTERMSIG(status))));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    // Started with so few descriptors that the signal pipe cannot be made, the program leaves the quit
+    // signals as it found them but unblocks them at its first step, before it starts any child process
+    // (Qt WebEngine starts several), which would inherit them blocked: a SIGTERM that came while it loaded
+    // ends it then, by the signal. (With four descriptors it would get no further than the QApplication,
+    // which finds no room to load its platform plug-in and aborts.)
+    void withoutASignalPipeTheQuitSignalsAreUnblocked() {
+        const QTemporaryDir folder(LaunchFolderPattern());
+        const QString executable = LayOutProgram(folder.path());
+        QVERIFY(!executable.isEmpty());
+        const pid_t program = Launch(executable, "exec 3>&-; ulimit -n 4");
+        QVERIFY(program > 0);
+        QVERIFY(WaitUntil([&] { return InMask(program, "SigBlk", SIGTERM) || RunsTheBody(program); }));
+        QCOMPARE(kill(program, SIGTERM), 0);
+        int status = 0;
+        QCOMPARE(waitpid(program, &status, 0), program);
+        QVERIFY2(WIFSIGNALED(status), qPrintable(QString("exited with %1").arg(WEXITSTATUS(status))));
+        QCOMPARE(WTERMSIG(status), SIGTERM);
     }
 
     // A launcher whose body is gone, or may not be run, says why on the error output and ends as a shell does

@@ -212,7 +212,7 @@ class SettingsFaultsTest : public QObject {
         window->LoadScanOptions(GetFolderItem(pathOf("quorvane.ini")));
         QCOMPARE(seams->ArgumentsOf("MsgBox"),
                  QStringList("Fatal Error: Setup File missing...exiting program!"));
-        QCOMPARE(program.Run(), 0);
+        QCOMPARE(program.Run(), 1);
         QVERIFY(window->ScanMappedDrives);
         QCOMPARE(window->IncludeFiles, QStringList("kept"));
 

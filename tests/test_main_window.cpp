@@ -184,7 +184,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(window.MouseCursor(), Cursor::Arrow);
     }
 
-    // The quit ends the start-up: no further step runs, and the program exits with 0.
+    // The quit ends the start-up: no further step runs, and the program exits with 1, a failure.
     void startUpQuitsWhenSettingsFileCannotBeFetched() {
         RemoveSettings();
         ServiceEndpoints::downloadServer = RefusedAddress();
@@ -192,20 +192,21 @@ class TestMainWindow : public QObject {
         QPointer<Quorvane> window = &OpenMainWindow();
         ServiceEndpoints::downloadServer = Base();
         QCOMPARE(seams->ArgumentsOf("MsgBox"), QStringList{"Failure to download setup file. Quitting..."});
-        QCOMPARE(seams->QuitCode, std::optional<int>(0));
+        QCOMPARE(seams->QuitCode, std::optional<int>(1));
         QVERIFY(window && window->Closed());
         QVERIFY(!QFile::exists(Folder().Folder() + "quorvane.ini"));
         QCOMPARE(window->MouseCursor(), Cursor::Arrow);
         QVERIFY(!window->Control<Timer>("adtimer").Enabled());
         QCOMPARE(window->adlink, QString());
         QCOMPARE(OpenCount<SpeedTest>(), 0);
-        QCOMPARE(program.Run(), 0);
+        QCOMPARE(program.Run(), 1);
         QVERIFY(!window);
         QVERIFY(Window::OpenWindows().empty());
         QVERIFY(!QFile::exists(Folder().Folder() + "TestFile.jpg"));
     }
 
-    // Start finds the settings file gone: the message, the quit, and the scan goes no further than its load.
+    // Start finds the settings file gone: the message, the quit with 1, and the scan goes no further than its
+    // load.
     void startQuitsWhenSettingsFileIsMissing() {
         WriteSettings("includevirtualfolders = my documents\n");
         EndingProgram program;
@@ -218,7 +219,7 @@ class TestMainWindow : public QObject {
             window->btnScan_Action();
             status = LabelText(*window, "Scanning");
         });
-        QCOMPARE(code, 0);
+        QCOMPARE(code, 1);
         QCOMPARE(seams->ArgumentsOf("MsgBox"),
                  QStringList{"Fatal Error: Setup File missing...exiting program!"});
         QCOMPARE(status, "Estimate Completed");

@@ -430,10 +430,10 @@ class OptionsEditorTest : public QObject {
         editor.LoadOptions(GetFolderItem(application().Folder() + "quorvane.ini"));
         QCOMPARE(seams_->ArgumentsOf("MsgBox"),
                  QStringList({"Fatal Error: Setup File missing...exiting program!"}));
-        QCOMPARE(seams_->QuitCode, std::optional<int>(0));
+        QCOMPARE(seams_->QuitCode, std::optional<int>(1));
         QVERIFY(editor.Closed());
         QCOMPARE(List(editor, "lstIncludeFiles").Heading(0), QString());
-        QCOMPARE(program.Run(), 0);
+        QCOMPARE(program.Run(), 1);
     }
 
     void loadWithoutAFileItemIsLogged() {

@@ -441,8 +441,8 @@ class SettingsFileTest : public QObject {
         window->LoadScanOptions(GetFolderItem(App::AppPath + "quorvane.ini"));
         QCOMPARE(seams.ArgumentsOf("MsgBox"),
                  QStringList("Fatal Error: Setup File missing...exiting program!"));
-        QCOMPARE(seams.QuitCode, std::optional<int>(0));
-        QCOMPARE(program.Run(), 0);
+        QCOMPARE(seams.QuitCode, std::optional<int>(1));
+        QCOMPARE(program.Run(), 1);
         QCOMPARE(window->ScanLocalDrives, false);
         QCOMPARE(window->IncludeFiles, QStringList("kept"));
 

@@ -6,6 +6,8 @@
 #include "framework/widgets/seams.h"
 #include "main_window/quorvane.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
@@ -28,7 +30,7 @@ void Quorvane::LoadScanOptions(const framework::FolderItemPtr& file) {
     Guarded(sErrordesc, "LoadScanOptions", [&] {
         if (!framework::Deref(file).Exists()) {
             framework::GetSeams().MsgBox("Fatal Error: Setup File missing...exiting program!");
-            App::Get().Quit(0);
+            App::Get().Quit(EXIT_FAILURE);
             return;
         }
         const auto read = [&](const SettingsKey& key) {

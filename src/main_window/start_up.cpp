@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -73,7 +74,7 @@ bool Quorvane::FetchSettingsFile() {
     SetMouseCursor(framework::Cursor::Arrow);
     if (!downloaded) {
         framework::GetSeams().MsgBox("Failure to download setup file. Quitting...");
-        App::Get().Quit(0);
+        App::Get().Quit(EXIT_FAILURE);
         return false;
     }
     return !Closed();

@@ -10,6 +10,8 @@
 #include "framework/widgets/seams.h"
 #include "options_editor/editor.h"
 
+#include <cstdlib>
+
 using namespace framework;
 
 namespace {
@@ -32,7 +34,7 @@ void Editor::LoadOptions(const FolderItemPtr& file) {
     Guarded(serrordesc, "LoadScanOptions", [&] {
         if (!Deref(file).Exists()) {
             GetSeams().MsgBox("Fatal Error: Setup File missing...exiting program!");
-            GetSeams().Quit(0);
+            GetSeams().Quit(EXIT_FAILURE);
             return;
         }
         SetMouseCursor(Cursor::Wait);

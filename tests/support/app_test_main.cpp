@@ -2,11 +2,17 @@
 
 #include "framework/widgets/window.h"
 
+#include <csignal>
 #include <QFile>
 
 namespace {
 TestApplication* current = nullptr;
 } // namespace
+
+void StartWithQuitSignalsAtTheirDefaults() {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, SIG_DFL);
+}
 
 TestApplication& TestApplication::Current() {
     return *current;

@@ -31,9 +31,15 @@ class TestApplication {
     App app_;
 };
 
+// Puts the quit signals at their defaults, as a terminal starts a program: the tests that send them expect
+// the program to take them, also when the tests themselves run where they are ignored (under nohup, or as a
+// script's background job), which the program would keep to.
+void StartWithQuitSignalsAtTheirDefaults();
+
 // Runs a QtTest object with the program's application object, as the program body does.
 #define QUORVANE_TEST_MAIN(TestObject)                                                                       \
     int main(int argc, char** argv) {                                                                        \
+        StartWithQuitSignalsAtTheirDefaults();                                                               \
         BecomeOrdinaryUserWhenAsked();                                                                       \
         SeeOnlyOwnMounts();                                                                                  \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                          \

@@ -31,21 +31,32 @@ void WriteSignal(int signal) {
 } // namespace
 
 QuitSignals::QuitSignals() {
-    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
+    if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) == 0)
+        catchSignals();
+    // A launcher holds them blocked while the program loads; one that came meanwhile is taken now. Without a
+    // pipe they keep the dispositions that the program found (by default a signal then ends it) and are
+    // unblocked all the same: the child processes that the program starts (Qt WebEngine starts several)
+    // inherit the mask, and would never hear them.
+    sigset_t quitting;
+    sigemptyset(&quitting);
+    for (const int signal : QuittingSignals)
+        sigaddset(&quitting, signal);
+    pthread_sigmask(SIG_UNBLOCK, &quitting, nullptr);
+}
+
+// A signal that whoever started the program ignores (nohup, a shell's background job) stays ignored: its
+// disposition survived the exec, and the program keeps to it.
+void QuitSignals::catchSignals() {
     signalPipe = pipe_[1];
     struct sigaction action {};
     action.sa_handler = WriteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigset_t quitting;
-    sigemptyset(&quitting);
     for (size_t i = 0; i < QuittingSignals.size(); ++i) {
-        sigaction(QuittingSignals[i], &action, &previousActions[i]);
-        sigaddset(&quitting, QuittingSignals[i]);
+        sigaction(QuittingSignals[i], nullptr, &previousActions[i]);
+        if (previousActions[i].sa_handler != SIG_IGN)
+            sigaction(QuittingSignals[i], &action, nullptr);
     }
-    // A launcher holds them blocked while the program loads; one that came meanwhile is taken now.
-    pthread_sigmask(SIG_UNBLOCK, &quitting, nullptr);
 }
 
 QuitSignals::~QuitSignals() {

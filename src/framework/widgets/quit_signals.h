@@ -12,7 +12,8 @@ namespace framework {
 // middle of a write. The program makes it first of all, before the QApplication, so that no moment of its
 // start is left to the signals' default (ending by the signal); it unblocks them, since a launcher holds them
 // blocked while the program loads (one that came meanwhile is caught then), and a signal caught before Listen
-// waits in the pipe. There is one such object at a time; it puts the previous handlers back when it goes.
+// waits in the pipe. A signal that whoever started the program had ignored (nohup, a shell's background job)
+// stays ignored. There is one such object at a time; it puts the previous handlers back when it goes.
 class QuitSignals {
   public:
     QuitSignals();
@@ -26,6 +27,7 @@ class QuitSignals {
     bool Received();
 
   private:
+    void catchSignals();
     void readSignals();
 
     int pipe_[2] = {-1, -1};
