@@ -64,24 +64,26 @@ SendAcknowledgements::~SendAcknowledgements() {
     Stop();
 }
 
-bool SendAcknowledgements::Start(int descriptor) {
+void SendAcknowledgements::Start(int descriptor) {
     Stop();
     const unsigned flags = stampFlags;
     if (setsockopt(descriptor, SOL_SOCKET, SO_TIMESTAMPING, &flags, sizeof flags) != 0)
-        return false;
+        return;
     // The socket's readiness is watched through an epoll set of its own, edge-triggered and for errors alone
     // (a stamp is one), so that its data and its room to write wake nothing here.
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     epoll_event interest{};
     interest.events = EPOLLET;
     if (epoll_ < 0 || epoll_ctl(epoll_, EPOLL_CTL_ADD, descriptor, &interest) != 0) {
+        // Stamps that nobody takes would keep the socket polling as failing.
+        const unsigned none = 0;
+        setsockopt(descriptor, SOL_SOCKET, SO_TIMESTAMPING, &none, sizeof none);
         Stop();
-        return false;
+        return;
     }
     descriptor_ = descriptor;
     notifier_ = std::make_unique<QSocketNotifier>(epoll_, QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &SendAcknowledgements::ReadStamps);
-    return true;
 }
 
 void SendAcknowledgements::Stop() {
@@ -93,9 +95,11 @@ void SendAcknowledgements::Stop() {
 }
 
 void SendAcknowledgements::ReadStamps() {
+    if (descriptor_ < 0)
+        return;
+    // Clears the set's readiness; being edge-triggered, it comes back with the next stamp.
     epoll_event ready{};
-    while (epoll_wait(epoll_, &ready, 1, 0) > 0) {
-    }
+    epoll_wait(epoll_, &ready, 1, 0);
     for (;;) {
         alignas(cmsghdr) char control[512];
         msghdr message{};

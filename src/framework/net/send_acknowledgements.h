@@ -21,19 +21,20 @@ class SendAcknowledgements : public QObject {
     explicit SendAcknowledgements(QObject* parent = nullptr);
     ~SendAcknowledgements() override;
 
-    // Stamps the writes to a connected socket from now on. False when the system stamps none; then no
-    // Acknowledged call follows.
-    bool Start(int descriptor);
+    // Stamps the writes to a connected socket from now on. Where the system stamps none, no Acknowledged call
+    // follows.
+    void Start(int descriptor);
     // Stops reading stamps; called before the socket is closed.
     void Stop();
+
+    // Takes the stamps that have come, calling Acknowledged for each; the notifier calls it as they come.
+    void ReadStamps();
 
     // Called for each stamp with the bytes acknowledged, counted from Start (modulo 2^32), and the date-time
     // value at which the peer acknowledged the last of them.
     std::function<void(uint32_t bytesAcknowledged, double acknowledgedAt)> Acknowledged;
 
   private:
-    void ReadStamps();
-
     int descriptor_ = -1;
     int epoll_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;

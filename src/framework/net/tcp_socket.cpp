@@ -12,8 +12,7 @@ namespace framework {
 
 namespace {
 
-// Where the kernel stamps no acknowledgements, its send queue is polled this often once Qt has handed it
-// every byte.
+// The kernel's send queue is polled this often once Qt has handed it every byte.
 constexpr int sendQueuePollMs = 5;
 
 int32_t ClampToInt32(int64_t value) {
@@ -127,7 +126,7 @@ void TcpSocket::OnConnected() {
     connecting_ = false;
     handed_ = 0;
     acknowledged_ = 0;
-    stamped_ = acknowledgements_.Start(static_cast<int>(socket_.socketDescriptor()));
+    acknowledgements_.Start(static_cast<int>(socket_.socketDescriptor()));
     if (!waiting_.isEmpty())
         socket_.write(std::exchange(waiting_, {}));
     Event_Connected();
@@ -147,10 +146,11 @@ void TcpSocket::OnBytesWritten(qint64 bytes) {
         });
         return;
     }
-    if (stamped_)
+    if (IsConnected() && socket_.bytesToWrite() == 0) {
         CompleteWhenAcknowledged();
-    else if (IsConnected() && socket_.bytesToWrite() == 0)
-        sendQueuePoll_.start();
+        if (sendPending_)
+            sendQueuePoll_.start();
+    }
 }
 
 void TcpSocket::OnAcknowledged(uint32_t bytesAcknowledged, double acknowledgedAt) {
@@ -184,6 +184,9 @@ void TcpSocket::OnSocketError(QAbstractSocket::SocketError error) {
 }
 
 // Runs from the poll timer: the batch of writes is complete once neither Qt nor the kernel holds any of it.
+// Where the kernel stamps acknowledgements, the stamp of the last byte tells when, and the poll only stands
+// in for a stamp that the kernel dropped (it drops them when too many wait), with the moment it saw the queue
+// empty.
 void TcpSocket::CheckSendQueue() {
     if (!IsConnected() || socket_.bytesToWrite() > 0) {
         sendQueuePoll_.stop();
@@ -192,6 +195,7 @@ void TcpSocket::CheckSendQueue() {
     if (KernelSendQueue() > 0)
         return;
     sendQueuePoll_.stop();
+    acknowledgements_.ReadStamps();
     if (!std::exchange(sendPending_, false))
         return;
     sentAt_ = Now();
@@ -212,7 +216,6 @@ void TcpSocket::Reset() {
     waiting_.clear();
     sendQueuePoll_.stop();
     acknowledgements_.Stop();
-    stamped_ = false;
     socket_.abort();
 }
 

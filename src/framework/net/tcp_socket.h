@@ -77,9 +77,6 @@ class TcpSocket : public QObject {
 
     QTcpSocket socket_;
     SendAcknowledgements acknowledgements_;
-    // Whether the kernel stamps this connection's acknowledgements; the send queue is polled where it does
-    // not.
-    bool stamped_ = false;
     // Bytes handed to the kernel on this connection, and of them the bytes acknowledged by the latest stamp.
     uint64_t handed_ = 0;
     uint32_t acknowledged_ = 0;
