@@ -8,6 +8,7 @@
 #include "framework/net/socket_error.h"
 #include "framework/net/tcp_socket.h"
 #include "support/closed_port.h"
+#include "support/holding_peer.h"
 
 #include <memory>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -129,6 +131,7 @@ class TestFrameworkNet : public QObject {
   private slots:
     void writesWhileConnectingArriveOnceConnected();
     void sendCompleteWaitsUntilSlowPeerHasEverything();
+    void sentAtIsThePeersLastAcknowledgement();
     void sendProgressTrueAbandonsTheRest();
     void lookaheadKeepsDataForRead();
     void socketErrors_data();
@@ -226,6 +229,41 @@ void TestFrameworkNet::sendCompleteWaitsUntilSlowPeerHasEverything() {
     // Every byte is on the peer's side when the completion is reported, none still queued here.
     QCOMPARE(peerHoldsAtCompletion, data.size());
     QCOMPARE(progressSum, data.size());
+}
+
+// The end of a batch is the instant the peer acknowledged its last byte, however late the event loop gets to
+// it. The peer holds its reading until every byte is in this machine's send queue, then reads them all while
+// this thread waits, and the thread stays busy a while after, so a poll that looked for the empty queue would
+// see it that much later.
+void TestFrameworkNet::sentAtIsThePeersLastAcknowledgement() {
+    HoldingPeer peer;
+    TcpSocket client;
+    client.Address = "127.0.0.1";
+    client.Port = peer.Port();
+    const QByteArray data = Pattern(300000);
+    int64_t handed = 0;
+    QList<bool> completions;
+    client.SendProgress = [&](int32_t sent, int32_t) {
+        handed += sent;
+        return false;
+    };
+    client.SendComplete = [&](bool aborted) { completions.append(aborted); };
+    client.Connect();
+    client.Write(data);
+    QTRY_COMPARE(handed, data.size());
+    QTest::qWait(20);
+    QVERIFY(completions.isEmpty());
+
+    const HoldingPeer::Reading reading = peer.Read(data.size());
+    QThread::msleep(30);
+    QTRY_COMPARE(completions, QList<bool>{false});
+    QVERIFY(reading.bytes == data);
+    const double afterBegun = (client.SentAt() - reading.begun) * 1000;
+    const double afterEnded = (client.SentAt() - reading.ended) * 1000;
+    QVERIFY2(afterBegun >= 0 && afterEnded <= 1,
+             qPrintable(QString("sent %1 ms after the peer began reading, %2 ms after it had read everything")
+                            .arg(afterBegun)
+                            .arg(afterEnded)));
 }
 
 void TestFrameworkNet::sendProgressTrueAbandonsTheRest() {

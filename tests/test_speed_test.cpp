@@ -14,6 +14,7 @@
 #include "support/closed_port.h"
 #include "support/during_scan.h"
 #include "support/ending_program.h"
+#include "support/holding_peer.h"
 #include "support/service_process.h"
 
 #include <csignal>
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <unistd.h>
 
@@ -148,6 +150,7 @@ class TestSpeedTest : public QObject {
     void testFileDrawsNewNumbers();
     void uploadsTestFile_data();
     void uploadsTestFile();
+    void speedEndsAtLastAcknowledgement();
     void speedText_data();
     void speedText();
     void noServer();
@@ -301,6 +304,55 @@ void TestSpeedTest::uploadsTestFile() {
     }
     QVERIFY(!TestFileExists());
     QVERIFY(Folder().ErrorLogTexts().isEmpty());
+}
+
+// The measured upload ends when the test server acknowledged the last byte, not when the window got round to
+// the end. The server holds its reading until the whole upload is in this machine's send queue, then reads it
+// while the user-interface thread waits, and the thread stays busy a while after; the speed shown gives back
+// an end within a millisecond of the server's reading.
+void TestSpeedTest::speedEndsAtLastAcknowledgement() {
+    HoldingPeer server;
+    PointAt(server.Port());
+    QByteArray file;
+    int64_t handed = 0;
+    double start = 0;
+    HoldingPeer::Reading reading;
+    const Ending ending = RunSpeedTest([&](SpeedTest& window) {
+        SubSocket& socket = *window.SendSocket;
+        socket.SendProgress = [&handed, shown = socket.SendProgress](int32_t sent, int32_t left,
+                                                                     double speed) {
+            handed += sent;
+            return shown(sent, left, speed);
+        };
+        auto* poll = new QTimer(&window);
+        QObject::connect(poll, &QTimer::timeout, &window, [&, poll] {
+            // The test file is whole once its upload has begun.
+            if (handed == 0)
+                return;
+            if (file.isEmpty())
+                file = Folder().ReadFile(testFileName);
+            if (handed < file.size() + 21)
+                return;
+            poll->stop();
+            start = socket.sTime;
+            reading = server.Read(file.size() + 21);
+            QThread::msleep(30);
+        });
+        poll->start(1);
+    });
+
+    QVERIFY(ending.closed);
+    QCOMPARE(ending.status, "Disconnected");
+    QVERIFY(reading.bytes == UploadHeader(file) + file);
+    QVERIFY(App::upSpeed > 0);
+    const double end = start + double(file.size()) / App::upSpeed;
+    const double afterBegun = (end - reading.begun) * 1000;
+    const double afterEnded = (end - reading.ended) * 1000;
+    QVERIFY2(
+        afterBegun >= 0 && afterEnded <= 1,
+        qPrintable(QString("ended %1 ms after the server began reading, %2 ms after it had read everything")
+                       .arg(afterBegun)
+                       .arg(afterEnded)));
 }
 
 void TestSpeedTest::speedText_data() {

@@ -78,13 +78,14 @@ void SpeedTest::SendSocket_SendComplete(bool) {
     });
 }
 
-// The whole file has gone: the speed is the file's length over the seconds since the first progress event.
+// The whole file has gone: the speed is the file's length over the seconds from the first progress event to
+// the peer's acknowledgement of the last byte, whenever this handler gets to run.
 void SpeedTest::EndUpload() {
     bs->Close();
     bs.reset();
     SendSocket->Close();
     SendStatus->SetText("Disconnected");
-    const double elapsed = framework::Now() - SendSocket->sTime;
+    const double elapsed = SendSocket->SentAt() - SendSocket->sTime;
     const auto length = static_cast<double>(framework::Deref(f).Length());
     const double speed = elapsed > 0 ? length / elapsed : length;
     App::upSpeed = speed;

@@ -1,5 +1,6 @@
 #include "framework/net/tcp_socket.h"
 
+#include "framework/core/date.h"
 #include "framework/net/socket_error.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ int32_t CodeOf(QAbstractSocket::SocketError error, bool connecting) {
 TcpSocket::TcpSocket(QObject* parent) : QObject(parent) {
     sendQueuePoll_.setInterval(sendQueuePollMs);
     connect(&sendQueuePoll_, &QTimer::timeout, this, &TcpSocket::CheckSendQueue);
+    acknowledgements_.Acknowledged = [this](uint32_t bytes, double at) { OnAcknowledged(bytes, at); };
     connect(&socket_, &QTcpSocket::connected, this, &TcpSocket::OnConnected);
     connect(&socket_, &QTcpSocket::readyRead, this, &TcpSocket::Event_DataAvailable);
     connect(&socket_, &QTcpSocket::bytesWritten, this, &TcpSocket::OnBytesWritten);
@@ -122,12 +124,16 @@ void TcpSocket::Event_Error() {
 
 void TcpSocket::OnConnected() {
     connecting_ = false;
+    handed_ = 0;
+    acknowledged_ = 0;
+    acknowledgements_.Start(static_cast<int>(socket_.socketDescriptor()));
     if (!waiting_.isEmpty())
         socket_.write(std::exchange(waiting_, {}));
     Event_Connected();
 }
 
 void TcpSocket::OnBytesWritten(qint64 bytes) {
+    handed_ += static_cast<uint64_t>(bytes);
     if (Event_SendProgress(ClampToInt32(bytes), ClampToInt32(socket_.bytesToWrite()))) {
         // Nothing more of this batch is reported; the connection is cut outside Qt's signal emission.
         ++session_;
@@ -135,12 +141,39 @@ void TcpSocket::OnBytesWritten(qint64 bytes) {
         sendQueuePoll_.stop();
         Later([this] {
             Reset();
+            sentAt_ = Now();
             Event_SendComplete(true);
         });
         return;
     }
-    if (IsConnected() && socket_.bytesToWrite() == 0)
-        sendQueuePoll_.start();
+    if (IsConnected() && socket_.bytesToWrite() == 0) {
+        CompleteWhenAcknowledged();
+        if (sendPending_)
+            sendQueuePoll_.start();
+    }
+}
+
+void TcpSocket::OnAcknowledged(uint32_t bytesAcknowledged, double acknowledgedAt) {
+    acknowledged_ = bytesAcknowledged;
+    acknowledgedAt_ = acknowledgedAt;
+    CompleteWhenAcknowledged();
+}
+
+// The batch is complete once Qt holds none of it and the latest stamp covers every byte handed to the kernel
+// (stamps come in the order of the bytes). The event is raised from the event loop, outside the reading of
+// the stamps, since its handler may close the socket.
+void TcpSocket::CompleteWhenAcknowledged() {
+    if (!sendPending_ || !IsConnected() || socket_.bytesToWrite() > 0 ||
+        acknowledged_ != static_cast<uint32_t>(handed_))
+        return;
+    sendPending_ = false;
+    Later([this, at = acknowledgedAt_] {
+        // A write made meanwhile belongs to this batch too, which then completes with that write.
+        if (sendPending_)
+            return;
+        sentAt_ = at;
+        Event_SendComplete(false);
+    });
 }
 
 void TcpSocket::OnSocketError(QAbstractSocket::SocketError error) {
@@ -151,6 +184,9 @@ void TcpSocket::OnSocketError(QAbstractSocket::SocketError error) {
 }
 
 // Runs from the poll timer: the batch of writes is complete once neither Qt nor the kernel holds any of it.
+// Where the kernel stamps acknowledgements, the stamp of the last byte tells when, and the poll only stands
+// in for a stamp that the kernel dropped (it drops them when too many wait), with the moment it saw the queue
+// empty.
 void TcpSocket::CheckSendQueue() {
     if (!IsConnected() || socket_.bytesToWrite() > 0) {
         sendQueuePoll_.stop();
@@ -159,8 +195,11 @@ void TcpSocket::CheckSendQueue() {
     if (KernelSendQueue() > 0)
         return;
     sendQueuePoll_.stop();
-    if (std::exchange(sendPending_, false))
-        Event_SendComplete(false);
+    acknowledgements_.ReadStamps();
+    if (!std::exchange(sendPending_, false))
+        return;
+    sentAt_ = Now();
+    Event_SendComplete(false);
 }
 
 // Bytes written to the kernel that the peer has not acknowledged yet.
@@ -176,6 +215,7 @@ void TcpSocket::Reset() {
     sendPending_ = false;
     waiting_.clear();
     sendQueuePoll_.stop();
+    acknowledgements_.Stop();
     socket_.abort();
 }
 

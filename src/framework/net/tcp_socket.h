@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/net/send_acknowledgements.h"
+
 #include <cstdint>
 #include <functional>
 #include <QByteArray>
@@ -14,10 +16,11 @@ namespace framework {
 //
 // Writes are accepted while the connection is still being opened; they are held and sent, in order, once it
 // stands. SendProgress reports the bytes handed to the system since the previous report. SendComplete comes
-// once everything written so far has left this machine: Qt's buffer is drained and the kernel's send queue
-// is empty, which means the peer has acknowledged every byte. A measured upload speed therefore measures the
-// network, not the local buffers. Failures arrive as the Error event with LastErrorCode() set to one of the
-// codes in "framework/net/socket_error.h"; all events come from the event loop.
+// once everything written so far has left this machine: Qt's buffer is drained and the peer has acknowledged
+// every byte, and SentAt() tells when it acknowledged the last one. A measured upload speed therefore
+// measures the network, not the local buffers nor how soon the event loop got round to the end. Failures
+// arrive as the Error event with LastErrorCode() set to one of the codes in "framework/net/socket_error.h";
+// all events come from the event loop.
 //
 // The class is meant to be derived from: each event is raised by a public virtual Event_ operation, which a
 // subclass may override to handle the event itself.
@@ -41,6 +44,10 @@ class TcpSocket : public QObject {
     QByteArray Read(int64_t count = -1);
     int32_t LastErrorCode() const { return lastErrorCode_; }
     bool IsConnected() const;
+    // The date-time value at which the batch of the last SendComplete had gone: the instant the kernel
+    // stamped on the peer's acknowledgement of its last byte, or, where the system stamps none, the moment
+    // the empty send queue was seen. 0 before the first SendComplete.
+    double SentAt() const { return sentAt_; }
 
     std::function<void()> Connected;
     std::function<void()> DataAvailable;
@@ -59,6 +66,8 @@ class TcpSocket : public QObject {
     void OnConnected();
     void OnBytesWritten(qint64 bytes);
     void OnSocketError(QAbstractSocket::SocketError error);
+    void OnAcknowledged(uint32_t bytesAcknowledged, double acknowledgedAt);
+    void CompleteWhenAcknowledged();
     void CheckSendQueue();
     int64_t KernelSendQueue() const;
     void Reset();
@@ -67,6 +76,12 @@ class TcpSocket : public QObject {
     void Later(std::function<void()> action);
 
     QTcpSocket socket_;
+    SendAcknowledgements acknowledgements_;
+    // Bytes handed to the kernel on this connection, and of them the bytes acknowledged by the latest stamp.
+    uint64_t handed_ = 0;
+    uint32_t acknowledged_ = 0;
+    double acknowledgedAt_ = 0;
+    double sentAt_ = 0;
     QTimer sendQueuePoll_;
     QByteArray waiting_;
     bool connecting_ = false;
