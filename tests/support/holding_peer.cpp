@@ -3,7 +3,6 @@
 #include "framework/core/date.h"
 
 #include <arpa/inet.h>
-#include <chrono>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -39,19 +38,14 @@ HoldingPeer::Reading HoldingPeer::Read(qint64 count) {
     Reading reading;
     if (connection_ < 0)
         connection_ = accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
-    reading.begun = PreciseNow();
+    reading.begun = framework::Now();
     char buffer[65536];
     while (reading.bytes.size() < count) {
         const ssize_t received = recv(connection_, buffer, sizeof buffer, 0);
         if (received <= 0)
             break;
         reading.bytes.append(buffer, received);
-        reading.ended = PreciseNow();
+        reading.ended = framework::Now();
     }
     return reading;
-}
-
-double PreciseNow() {
-    const std::chrono::duration<double> sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return framework::FromUnixTime(sinceEpoch.count());
 }

@@ -32,7 +32,3 @@ class HoldingPeer {
     int connection_ = -1;
     quint16 port_ = 0;
 };
-
-// The date-time value now, to the microsecond (framework::Now() counts whole milliseconds), on the clock that
-// the kernel stamps its acknowledgements by.
-double PreciseNow();

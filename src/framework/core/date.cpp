@@ -3,6 +3,7 @@
 #include "framework/core/ticks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <QLocale>
@@ -80,8 +81,11 @@ double ToUnixTime(double totalSeconds) {
     return totalSeconds - kEpochOffset - local.offsetFromUtc();
 }
 
+// To the microsecond, so that short spans (a speed test of a few milliseconds) are timed as finely as the
+// system's clock allows.
 double Now() {
-    return FromUnixTime(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    const std::chrono::duration<double> sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return FromUnixTime(sinceEpoch.count());
 }
 
 Date::Date() : totalSeconds_(Now()) {}
