@@ -63,7 +63,7 @@ program_of() {
 
 expect_end() {
   local status=0
-  wait "${copy_pid[$1]}" || status=$?
+  wait "${copy_pid[$1]}" 2>/dev/null || status=$?
   [ "$status" -eq "$2" ] || fail "copy $1 ended with status $status instead of $2"
 }
 
