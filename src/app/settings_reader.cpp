@@ -1,5 +1,6 @@
 #include "app/settings_reader.h"
 
+#include "app/settings_section.h"
 #include "framework/core/errors.h"
 #include "framework/core/names.h"
 #include "framework/core/ticks.h"
@@ -162,13 +163,10 @@ const QStringList& SettingsReader::linesOf(const framework::FolderItemPtr& file,
 // closes it. The first line of the open section that begins with the key ends the search.
 QString SettingsReader::valueIn(const QStringList& lines, const QString& header, const QString& key,
                                 const QString& defaultValue) {
-    bool sectionOpen = false;
-    for (const QString& line : lines) {
-        if (sectionOpen && line.startsWith('['))
-            return defaultValue;
-        if (!sectionOpen)
-            sectionOpen = line.startsWith(header, Qt::CaseInsensitive);
-        if (!sectionOpen || !line.startsWith(key, Qt::CaseInsensitive))
+    const SettingsSection section = FindSettingsSection(lines, header);
+    for (qsizetype i = section.header; section.Found() && i < section.end; ++i) {
+        const QString& line = lines[i];
+        if (!line.startsWith(key, Qt::CaseInsensitive))
             continue;
         const qsizetype start = line.indexOf(kSeparator);
         if (start < 0)

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/settings_reader.h"
+#include "app/settings_section.h"
 #include "framework/core/errors.h"
 #include "framework/core/text.h"
 #include "framework/files/text_stream.h"
@@ -27,36 +28,26 @@ QStringList linesOf(framework::TextInputStream& input) {
     return lines;
 }
 
-// The lines of the copy: every line lower-cased, and the key's lines in the [scan] section replaced by the
-// new line. The section is the one the reader looks in: from the first line that begins with its header to
-// the next line that begins with "[". A section that lacks the key gets the new line after its last line that
-// is not empty, and a file without the section gets the header and the new line at its end, so that the
-// value stored is the value read.
+// The lines of the copy: every line lower-cased, and the key's lines in the [scan] section, the one the
+// reader looks in, replaced by the new line. A section that lacks the key gets the new line after its last
+// line that is not empty, and a file without the section gets the header and the new line at its end, so that
+// the value stored is the value read.
 QStringList copyWithValue(const QStringList& lines, const QString& key, const QString& newLine) {
+    const SettingsSection section = FindSettingsSection(lines, kSectionHeader);
     QStringList copy;
-    bool sectionOpen = false;
-    bool sectionSeen = false;
     bool keyStored = false;
-    qsizetype sectionEnd = 0;
-    for (const QString& line : lines) {
-        if (sectionOpen && line.startsWith('['))
-            sectionOpen = false;
-        else if (!sectionSeen && line.startsWith(kSectionHeader, Qt::CaseInsensitive))
-            sectionOpen = sectionSeen = true;
-        else if (sectionOpen && holdsKey(line, key)) {
-            copy << newLine;
-            keyStored = true;
-            sectionEnd = copy.size();
-            continue;
-        }
-        copy << framework::Lowercase(line);
-        if (sectionOpen && !line.isEmpty())
-            sectionEnd = copy.size();
+    qsizetype sectionFilled = section.header + 1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool keyLine = section.Holds(i) && i != section.header && holdsKey(lines[i], key);
+        copy << (keyLine ? newLine : framework::Lowercase(lines[i]));
+        keyStored = keyStored || keyLine;
+        if (section.Holds(i) && !lines[i].isEmpty())
+            sectionFilled = i + 1;
     }
-    if (!sectionSeen)
+    if (!section.Found())
         copy << kSectionHeader << newLine;
     else if (!keyStored)
-        copy.insert(sectionEnd, newLine);
+        copy.insert(sectionFilled, newLine);
     return copy;
 }
 
