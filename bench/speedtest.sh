@@ -7,7 +7,7 @@
 # and a large one (20000 KB). A perfect measurement reads a little below 1: TCP/IP headers and the
 # acknowledgements share the link (about 6 %), and a short upload spends part of its time in TCP's slow start.
 #
-# Needs root (network namespaces and tc); installs iproute2 when tc is missing. Extra arguments go to the
+# Needs root (network namespaces and tc); installs iproute2 (tc) and util-linux (unshare) when they are missing. Extra arguments go to the
 # driver.
 set -euo pipefail
 if [ "$(id -u)" -ne 0 ]; then
@@ -15,7 +15,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 cd "$(dirname "$0")/.."
-command -v tc >/dev/null || { apt-get update -qq && apt-get install -y -qq iproute2; }
+scripts/require-packages "bench/speedtest.sh needs" iproute2 util-linux
 build_dir=${QUORVANE_BUILD_DIR:-build}
 [ -d "$build_dir" ] || scripts/setup
 cmake --build "$build_dir" --target speedtest quorvane-service
