@@ -14,7 +14,7 @@
 #   bench/scan-window.sh [--files N] [--timeout SECONDS] [--case all|none] [--tree TREE | --folder | --root]
 #
 # --files    size of the generated tree (default 200000) or folder (default 400000)
-# --timeout  seconds after which the driver clicks Stop (default 1800); the case then reports a time-out
+# --timeout  seconds after which the driver clicks Stop (default 1800; fractions too); the case then reports a time-out
 # --case     run only that case (default both)
 # --tree     scan an existing tree instead of generating one
 # --folder   scan one generated folder of files, as a person with a huge download or camera folder has
@@ -134,7 +134,7 @@ for daily in "${cases[@]}"; do
     control=(--perf-control "$work/perf.control,$work/perf.ack")
   fi
   HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb \
-    "${profiler[@]}" timeout $((timeout + 300)) xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "${profiler[@]}" timeout "$(awk -v t="$timeout" 'BEGIN { print t + 300 }')" xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build_dir/scan_window_driver" --daily "$daily" --timeout "$timeout" --tree "$tree" "${control[@]}" \
     >"$work/$daily.out" 2>"$work/$daily.log" || status=$?
   cat "$work/$daily.out"
